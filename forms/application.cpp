@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#include "application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "dispatch.h"
+#include "exception.h"
+#include "look.h"
+#include "menu.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The last safety net: handlers are already guarded where the layer calls them.
+class GuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ShowHandlerException(e);
+    } catch (...) {
+      ShowUnknownHandlerException();
+    }
+    return false;
+  }
+};
+
+// The toolkit gets a fixed command line: its own options (style sheets, plugin paths) would
+// otherwise read files or load code named by whoever starts the program.
+int toolkitArgc = 1;
+char toolkitName[] = "dorvanta";
+char* toolkitArgv[] = {toolkitName, nullptr};
+
+}  // namespace
+
+void ShowHandlerException(const std::exception& e) noexcept {
+  if (Application)
+    Application->ShowException(e);
+  else
+    qCritical("%s", e.what());
+}
+
+void ShowUnknownHandlerException() noexcept {
+  ShowHandlerException(Exception(QStringLiteral("Erro desconhecido")));
+}
+
+QString ExceptionText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+  return message;
+}
+
+TApplication::TApplication() {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  while (!forms_.empty()) forms_.pop_back();
+  if (qApp) qApp->removeEventFilter(this);
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (!qApp) {
+    PrepareToolkit();
+    toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc, toolkitArgv);
+  }
+  InstallClassicLook();
+  QApplication::setQuitOnLastWindowClosed(false);
+  qApp->installEventFilter(this);
+}
+
+void TApplication::SetTitle(const QString& title) {
+  title_ = title;
+  QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TApplication::SetIcon(const QIcon& icon) {
+  QApplication::setWindowIcon(icon);
+}
+
+void TApplication::Run() {
+  if (mainForm_) mainForm_->Show();
+  if (!terminated_) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        terminated_ = true;
+        QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  const QString text = ExceptionText(own ? own->Message() : QString::fromLocal8Bit(e.what()));
+  if (showingException_) {
+    // Nothing can reach a handler under the box; should it happen, say it rather than stack boxes.
+    qWarning("%s", qPrintable(text));
+    return;
+  }
+  showingException_ = true;
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  {
+    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  }
+  showingException_ = false;
+  // The toolkit leaves no window active after a modal box: give the focus back.
+  if (active && active->isVisible()) active->activateWindow();
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  return false;
+}
+
+bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {
+  // The main window's shortcuts work from every window of the program while none is blocked.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget || !mainForm_ || !mainForm_->Menu()) return false;
+  if (!TForm::FromWindow(widget->window())) return false;
+  if (QApplication::activeModalWidget() || !mainForm_->Window()->isEnabled()) return false;
+  if (!mainForm_->Menu()->IsShortCut(key)) return false;
+  key.accept();
+  return true;
+}
+
+}  // namespace forms

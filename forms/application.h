@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "form.h"
+
+class QApplication;
+class QKeyEvent;
+
+namespace forms {
+
+// The application object: title, icon, the windows in order of creation (the first is the main
+// window), the event loop, and the one display of exceptions that escape event handlers.
+class TApplication : public QObject {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Readies the toolkit (fonts, look, key routing), creating it unless it already exists. The
+  // toolkit never sees the process's arguments.
+  void Initialize();
+
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& title);
+  void SetIcon(const QIcon& icon);
+
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto form = std::make_unique<T>();
+    reference = form.get();
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main window and dispatches events until terminated.
+  void Run();
+  // Asks the loop to end once the events already waiting have been handled.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The default error display: a modal box captioned with the title, error icon, OK only.
+  void ShowException(const std::exception& e);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool RouteKey(QObject* receiver, QKeyEvent& key);
+
+  std::unique_ptr<QApplication> toolkit_;
+  QString title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool showingException_ = false;
+};
+
+// The one application object of the process, while it exists.
+extern TApplication* Application;
+
+// The text the error display shows: the message, with a "." added unless it ends in one of
+// the characters up to and including ".".
+QString ExceptionText(const QString& message);
+
+}  // namespace forms

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QRect>
+
+class QPainter;
+
+namespace forms {
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// Borders of windowed controls; a panel takes bsNone or bsSingle.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+using TBorderStyle = TFormBorderStyle;
+
+// A 1-pixel bevel along the inside of the rectangle: light top and left for a raised one.
+void DrawBevel(QPainter& painter, const QRect& rect, TBevelCut cut);
+
+// The system's 2-pixel sunken edge of a single-bordered window along the inside of the rectangle.
+void DrawClientEdge(QPainter& painter, const QRect& rect);
+
+}  // namespace forms

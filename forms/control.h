@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFont>
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "colors.h"
+#include "component.h"
+
+class QMouseEvent;
+class QPainter;
+
+namespace forms {
+
+class TWinControl;
+
+enum TAlign { alNone, alBottom };
+
+// A control as the game sees it. A plain TControl is a graphic control: it has no window of its
+// own; its windowed parent paints it and hands it the mouse events over its rectangle.
+class TControl : public TComponent {
+ public:
+  TControl() = default;
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return bounds_.x(); }
+  int Top() const { return bounds_.y(); }
+  int Width() const { return bounds_.width(); }
+  int Height() const { return bounds_.height(); }
+  QRect BoundsRect() const { return bounds_; }
+  void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  const QString& Caption() const { return caption_; }
+  virtual void SetCaption(const QString& caption);
+
+  // Without a font or colour of its own a control takes its parent's.
+  QFont Font() const;
+  void SetFont(const QFont& font);
+  TColor Color() const;
+  void SetColor(TColor color);
+  bool ParentColor() const { return !color_; }
+  void SetParentColor(bool parentColor);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+
+  // Starts a control-level drag of this control (always at once: the press is the start).
+  void BeginDrag(bool Immediate);
+
+  // The rectangle the control shows, in its own window's coordinates (for painting and tests).
+  QRect VisibleRect() const;
+
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+
+  virtual bool IsWindowed() const { return false; }
+  // Paints a graphic control; the painter's origin is the control's top-left corner.
+  virtual void Paint(QPainter&) {}
+
+ protected:
+  virtual void BoundsChanged(const QRect& old);
+  virtual void FontChanged() {}
+  void Invalidate();
+
+ private:
+  TWinControl* parent_ = nullptr;
+  QRect bounds_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  QString caption_;
+  std::optional<QFont> font_;
+  std::optional<TColor> color_;
+  TAlign align_ = alNone;
+};
+
+// A control with a window of its own (a QWidget). Its client area lies inside its border; there
+// it places, clips, paints and hit-tests its graphic children.
+class TWinControl : public TControl {
+ public:
+  // With no widget given, the control gets a plain one that paints and routes through it.
+  explicit TWinControl(QWidget* handle = nullptr);
+  ~TWinControl() override;
+
+  QWidget* Handle() const { return handle_; }
+  static TWinControl* FromHandle(const QWidget* widget);
+
+  void SetParent(TWinControl* parent) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  bool IsWindowed() const override { return true; }
+
+  // The border outside the client area, in pixels on each side.
+  virtual QMargins BorderWidth() const { return {}; }
+  QPoint ClientOrigin() const { return {BorderWidth().left(), BorderWidth().top()}; }
+  QRect ClientRect() const;
+
+  // The topmost visible, enabled graphic child whose full bounds hold the point (client
+  // coordinates), or none. Clipping does not matter: a child reaching under the border counts.
+  TControl* ControlAtPos(QPoint clientPos) const;
+
+  void InvalidateClient(const QRect& clientRect);
+  // The smallest rectangle from the client origin that holds every child.
+  QSize ChildrenExtent() const;
+
+  // Called by the widget; public so the widget classes of the layer can reach them.
+  void PaintHandle(QPainter& painter, const QRect& dirty);
+  void HandleMouse(QMouseEvent* event);
+  void HandleResize();
+
+ protected:
+  // Background and border, in widget coordinates.
+  virtual void PaintWindow(QPainter&) {}
+  void BoundsChanged(const QRect& old) override;
+  void FontChanged() override;
+
+ private:
+  friend class TControl;
+  void PlaceHandle();
+  void AlignControls();
+
+  QPointer<QWidget> handle_;
+  std::vector<TControl*> controls_;  // graphic children, bottom to top
+  std::vector<TWinControl*> windowed_;
+};
+
+}  // namespace forms

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "application.h"
+#include "dispatch.h"
+#include "menu.h"
+
+namespace forms {
+
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+  TForm& Form() const { return form_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    form_.CloseRequested();
+  }
+
+ private:
+  TForm& form_;
+};
+
+TForm::TForm() : window_(new FormWindow(*this)), layout_(new QVBoxLayout(window_)) {
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  layout_->addWidget(Handle());
+  SetColor(clBtnFace);
+  ApplyWindowFlags();
+}
+
+TForm::~TForm() {
+  // The client widget is ours to delete (by TWinControl); take it out of the window first.
+  Handle()->setParent(nullptr);
+  delete window_;
+}
+
+QWidget* TForm::Window() const {
+  return window_;
+}
+
+TForm* TForm::FromWindow(const QWidget* window) {
+  auto* formWindow = dynamic_cast<const FormWindow*>(window);
+  return formWindow ? &formWindow->Form() : nullptr;
+}
+
+void TForm::SetCaption(const QString& caption) {
+  TWinControl::SetCaption(caption);
+  window_->setWindowTitle(caption);
+}
+
+void TForm::FontChanged() {
+  window_->setFont(Font());
+}
+
+void TForm::SetPosition(int left, int top) {
+  window_->move(left, top);
+}
+
+void TForm::SetClientSize(int width, int height) {
+  TControl::SetBounds(Left(), Top(), width, height);
+  Handle()->setFixedSize(width, height);
+}
+
+void TForm::SetOuterSize(int width, int height) {
+  outerSize_ = QSize(width, height);
+  Handle()->setMinimumSize(0, 0);
+  Handle()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  window_->resize(outerSize_);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags() {
+  Qt::WindowFlags flags = borderStyle_ == bsDialog ? Qt::Dialog : Qt::Window;
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  const TBorderIcons icons = borderStyle_ == bsDialog ? borderIcons_ & biSystemMenu : borderIcons_;
+  if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+  if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+  window_->setWindowFlags(flags);
+  // A single or dialog frame cannot be resized: the window is its menu and its client area.
+  layout_->setSizeConstraint(borderStyle_ == bsSizeable ? QLayout::SetDefaultConstraint
+                                                        : QLayout::SetFixedSize);
+}
+
+void TForm::SetMenu(TMainMenu& menu) {
+  menu_ = &menu;
+  layout_->setMenuBar(menu.Bar());
+}
+
+void TForm::SetAutoScroll(bool autoScroll) {
+  if (autoScroll == (scroll_ != nullptr)) return;
+  if (autoScroll) {
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    layout_->removeWidget(Handle());
+    scroll_->setWidget(Handle());
+    layout_->addWidget(scroll_);
+  } else {
+    layout_->addWidget(scroll_->takeWidget());
+    delete scroll_;
+    scroll_ = nullptr;
+  }
+}
+
+void TForm::UpdateScrollRange() {
+  // Scroll bars appear when the client area is smaller than what its children cover.
+  if (scroll_) Handle()->setMinimumSize(ChildrenExtent());
+}
+
+void TForm::Show() {
+  if (!shown_) {
+    shown_ = true;
+    UpdateScrollRange();
+    Dispatch(OnShow, this);
+  }
+  if (!outerSize_.isEmpty()) {
+    // The outer size counts the frame, which the windowing system knows once the window is up.
+    const QMargins frame =
+        window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+    window_->resize(outerSize_.shrunkBy(frame));
+  }
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void TForm::Hide() {
+  window_->hide();
+}
+
+void TForm::Close() {
+  window_->close();
+}
+
+bool TForm::Showing() const {
+  return window_->isVisible();
+}
+
+void TForm::CloseRequested() {
+  // Closing the main window ends the program; any other window is only hidden.
+  if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::PaintWindow(QPainter& painter) {
+  painter.fillRect(Handle()->rect(), QColor::fromRgb(Color()));
+}
+
+}  // namespace forms

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFlags>
+
+#include "bevel.h"
+#include "control.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace forms {
+
+class FormWindow;
+class TMainMenu;
+
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = QFlags<TBorderIcon>;
+
+// A top-level window. Its own control is the client area (below the menu); the window around it
+// holds the menu bar and, with AutoScroll, the scroll bars.
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  QWidget* Window() const;
+  static TForm* FromWindow(const QWidget* window);
+
+  void SetCaption(const QString& caption) override;
+  // Designed place of the window's outer frame on the screen.
+  void SetPosition(int left, int top);
+  void SetClientSize(int width, int height);
+  // The outer size, frame included; the client area is what the windowing system leaves of it.
+  void SetOuterSize(int width, int height);
+  void SetBorderStyle(TFormBorderStyle style);
+  void SetBorderIcons(TBorderIcons icons);
+  void SetMenu(TMainMenu& menu);
+  TMainMenu* Menu() const { return menu_; }
+  void SetAutoScroll(bool autoScroll);
+  QScrollArea* ScrollBox() const { return scroll_; }
+
+  // Makes the window visible, brings it to the front and activates it.
+  void Show();
+  void Hide();
+  // As the title bar's close box does.
+  void Close();
+  bool Showing() const;
+  void SetVisible(bool visible) override { visible ? Show() : Hide(); }
+
+  // Runs before the window first becomes visible, and only then.
+  TNotifyEvent OnShow;
+
+ protected:
+  void PaintWindow(QPainter& painter) override;
+  void FontChanged() override;
+
+ private:
+  friend class FormWindow;
+  void CloseRequested();
+  void ApplyWindowFlags();
+  void UpdateScrollRange();
+
+  FormWindow* window_;
+  QVBoxLayout* layout_;
+  QScrollArea* scroll_ = nullptr;
+  TMainMenu* menu_ = nullptr;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
+  QSize outerSize_;
+  bool shown_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "label.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace forms {
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  AdjustSize();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout layout) {
+  layout_ = layout;
+  Invalidate();
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  TControl::SetCaption(caption);
+  AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+  if (!autoSize_) return;
+  const QFontMetrics metrics(Font());
+  SetBounds(Left(), Top(), metrics.horizontalAdvance(Caption()), metrics.height());
+}
+
+void TLabel::Paint(QPainter& painter) {
+  const QRect rect(0, 0, Width(), Height());
+  painter.fillRect(rect, QColor::fromRgb(Color()));
+  if (Caption().isEmpty()) return;
+  int flags = Qt::TextSingleLine;
+  flags |= alignment_ == taCenter         ? Qt::AlignHCenter
+           : alignment_ == taRightJustify ? Qt::AlignRight
+                                          : Qt::AlignLeft;
+  flags |= layout_ == tlCenter   ? Qt::AlignVCenter
+           : layout_ == tlBottom ? Qt::AlignBottom
+                                 : Qt::AlignTop;
+  painter.setFont(Font());
+  if (Enabled()) {
+    painter.setPen(QColor::fromRgb(clWindowText));
+    painter.drawText(rect, flags, Caption());
+  } else {
+    // Embossed: a highlight copy one pixel down and right under the shadow-coloured text.
+    painter.setPen(QColor::fromRgb(clBtnHighlight));
+    painter.drawText(rect.translated(1, 1), flags, Caption());
+    painter.setPen(QColor::fromRgb(clBtnShadow));
+    painter.drawText(rect, flags, Caption());
+  }
+}
+
+}  // namespace forms

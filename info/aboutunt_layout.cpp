@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The About window as designed.
+#include "aboutunt.h"
+#include "forms/handler.h"
+#include "forms/look.h"
+#include "icon.h"
+#include "version.h"
+
+using namespace forms;
+
+namespace {
+
+void Text(TLabel& label, TWinControl& parent, int left, int top, const QFont& font,
+          const QString& caption) {
+  label.SetParent(&parent);
+  label.SetBounds(left, top, 0, 0);
+  label.SetFont(font);
+  label.SetCaption(caption);
+}
+
+}  // namespace
+
+TAbout::TAbout() {
+  SetName(QStringLiteral("About"));
+  SetCaption(QStringLiteral("Sobre o Dorvanta"));
+  SetFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+  SetColor(clBtnFace);
+  SetBorderStyle(bsDialog);
+  SetPosition(179, 140);
+  SetClientSize(369, 193);
+
+  const QFont b = MakeFont(QStringLiteral("Futura Md BT"), -13);
+  Text(Label1, *this, 11, 104, b, QStringLiteral("Criado por:"));
+  // Registration number, seven spaces, full name.
+  Text(Label2, *this, 29, 130, b, QStringLiteral("21.407-3       Aurélio Fontoura Damasceno"));
+  Text(Label3, *this, 29, 146, b, QStringLiteral("21.588-0       Marina Quevedo Lins"));
+  Text(Label4, *this, 29, 162, b, QStringLiteral("22.013-9       Otávio Brandt Serrano"));
+
+  Button1.SetParent(this);
+  Button1.SetBounds(288, 160, 73, 25);
+  Button1.SetCaption(QStringLiteral("&Voltar"));
+  Button1.OnClick = Handler(this, &TAbout::Button1Click);
+
+  Panel2.SetParent(this);
+  Panel2.SetBounds(8, 8, 353, 73);
+  Panel2.SetBevelInner(bvLowered);
+
+  Text(Label6, Panel2, 83, 48, MakeFont(QStringLiteral("Futura Md BT"), 16, fsBold),
+       QStringLiteral("Versão: ") + QStringLiteral(DORVANTA_SHORT_VERSION));
+  Text(Label5, Panel2, 79, 8, MakeFont(QStringLiteral("Arial Black"), -24, fsBold),
+       QStringLiteral("Dorvanta"));
+
+  PictureFrame.SetParent(&Panel2);
+  PictureFrame.SetBorderStyle(bsSingle);
+  PictureFrame.SetBounds(8, 8, 57, 57);
+  PictureFrame.SetBevelInner(bvLowered);
+
+  Image1.SetParent(&PictureFrame);
+  Image1.SetBounds(-4, -4, 57, 57);
+  Image1.SetCenter(true);
+  Image1.SetPicture(ApplicationIcon());
+}

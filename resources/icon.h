@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPixmap>
+
+// The application icon at its own size, 32 x 32, with a transparent background.
+QPixmap ApplicationIcon();
