@@ -35,7 +35,7 @@ void TMenuItem::UpdateText() {
   // The text after a tab is drawn right-aligned; no toolkit shortcut is registered, so the key
   // reaches the entry only through the application's routing (and never under a modal box).
   QString text = caption_;
-  if (shortCut_.toCombined() != 0)
+  if (shortCut_.key() != Qt::Key_unknown)
     text += QLatin1Char('\t') + QKeySequence(shortCut_).toString(QKeySequence::NativeText);
   action_->setText(text);
 }
