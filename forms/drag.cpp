@@ -64,16 +64,19 @@ class Tracker : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
+        if (!watched->isWidgetType()) return false;  // its window sees it first, then a widget
         if (watched != grabber_ || QWidget::mouseGrabber() != grabber_) {
           Finish();  // someone else has the pointer now
           return false;
         }
         Mouse(static_cast<QMouseEvent&>(*event));
         return true;
+      case QEvent::ShortcutOverride:
+        event->accept();  // claimed, so no shortcut fires; the key itself is swallowed next
+        return true;
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-        return true;  // the pointer is captured: no key reaches a window, no shortcut fires
+        return true;  // the pointer is captured: no key reaches a window
       case QEvent::WindowDeactivate:
       case QEvent::Hide:
         if (watched == grabber_) Finish();

@@ -23,7 +23,9 @@ Program::~Program() {
   application_.reset();
 }
 
-QWindow* Program::MainWindow() const { return Principal->Window()->windowHandle(); }
+QWindow* Program::MainWindow() const {
+  return Principal->Window()->windowHandle();
+}
 
 Levels Program::CurrentLevels() const {
   return {Principal->Agua1.Height() / 30, Principal->Agua2.Height() / 30,
@@ -55,7 +57,9 @@ TLabel& Program::Bar(int bottle) const {
 }
 
 TPanel& Program::Bottle(int bottle) const {
-  return bottle == 1 ? Principal->Garrafa1 : bottle == 2 ? Principal->Garrafa2 : Principal->Garrafa3;
+  return bottle == 1   ? Principal->Garrafa1
+         : bottle == 2 ? Principal->Garrafa2
+                       : Principal->Garrafa3;
 }
 
 QPoint Program::Air(int bottle) const {
@@ -67,7 +71,9 @@ void Program::Press(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mo
   QTest::mousePress(MainWindow(), button, modifiers, pos);
 }
 
-void Program::Move(QPoint pos) { QTest::mouseMove(MainWindow(), pos); }
+void Program::Move(QPoint pos) {
+  QTest::mouseMove(MainWindow(), pos);
+}
 
 void Program::Release(QPoint pos, Qt::MouseButton button) {
   QTest::mouseRelease(MainWindow(), button, {}, pos);
@@ -101,15 +107,20 @@ BoxWatcher::BoxWatcher(std::function<void(QMessageBox&)> whileOpen)
   QObject::connect(&impl_->timer, &QTimer::timeout, [this, whileOpen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    SeenBox seen{box->windowTitle(), box->text(), box->icon(),
-                 Principal ? Principal->StatusBar1.PanelText(1) : QString(), {}};
+    SeenBox seen{box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 Principal ? Principal->StatusBar1.PanelText(1) : QString(),
+                 {}};
     if (Principal)
       seen.levels = {Principal->Agua1.Height() / 30, Principal->Agua2.Height() / 30,
                      Principal->Agua3.Height() / 30};
     seen_.push_back(seen);
     if (whileOpen) whileOpen(*box);
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-    else box->close();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+      ok->click();
+    else
+      box->close();
   });
   impl_->timer.start();
 }

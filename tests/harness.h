@@ -15,12 +15,11 @@
 
 #include "forms/application.h"
 #include "game/principal.h"
+#include "oracle.h"
 
 namespace forms {
 class TControl;
 }
-
-using Levels = std::array<int, 3>;
 
 // What a modal box showed while it was open.
 struct SeenBox {

@@ -73,9 +73,8 @@ class BoardTest : public QObject {
     QCOMPARE(Principal->MainMenu1.Bar()->actions().size(), 2);
     QCOMPARE(Principal->Jogo1.Action()->text(), QStringLiteral("&Jogo"));
     QCOMPARE(Principal->Ajuda1.Action()->text(), QStringLiteral("Aj&uda"));
-    QCOMPARE(texts(Principal->Jogo1),
-             (QStringList{QStringLiteral("&Novo jogo\tF2"), QStringLiteral("-"),
-                          QStringLiteral("&Sair")}));
+    QCOMPARE(texts(Principal->Jogo1), (QStringList{QStringLiteral("&Novo jogo\tF2"),
+                                                   QStringLiteral("-"), QStringLiteral("&Sair")}));
     QCOMPARE(texts(Principal->Ajuda1), (QStringList{QStringLiteral("&Objetivos do Jogo"),
                                                     QStringLiteral("Sobre o &Dorvanta")}));
   }
@@ -170,14 +169,21 @@ class BoardTest : public QObject {
   void errorTextGetsAFinalPoint_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Falhou" << "Falhou.";
+    QTest::newRow("letter") << "Falhou"
+                            << "Falhou.";
     QTest::newRow("accented") << QStringLiteral("Não") << QStringLiteral("Não.");
-    QTest::newRow("point") << "Fim." << "Fim.";
-    QTest::newRow("bang") << "Parabens!!!" << "Parabens!!!";
-    QTest::newRow("parenthesis") << "(x)" << "(x)";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("point") << "Fim."
+                           << "Fim.";
+    QTest::newRow("bang") << "Parabens!!!"
+                          << "Parabens!!!";
+    QTest::newRow("parenthesis") << "(x)"
+                                 << "(x)";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void errorTextGetsAFinalPoint() {
     QFETCH(QString, message);
