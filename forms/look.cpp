@@ -14,17 +14,17 @@ namespace forms {
 namespace {
 
 // Open typefaces from the distribution stand in for the families the layouts name, so the
-// layout never depends on the fonts a machine happens to have.
+// layout never depends on the fonts a machine happens to have. Liberation Sans sets the
+// Objectives text within 3 pixels of the designed label widths; the geometric faces tried for
+// "Futura Md BT" ran 5 to 15 per cent off and pushed the text past the window's edge.
 struct Substitute {
   const char* family;
   const char* replacement;
-  // Hinting snaps the dot of the geometric face's "i" into its stem.
-  QFont::HintingPreference hinting;
 };
 constexpr Substitute kSubstitutes[] = {
-    {"MS Sans Serif", "Liberation Sans", QFont::PreferDefaultHinting},
-    {"Arial Black", "Liberation Sans", QFont::PreferDefaultHinting},
-    {"Futura Md BT", "URW Gothic", QFont::PreferNoHinting},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Arial Black", "Liberation Sans"},
+    {"Futura Md BT", "Liberation Sans"},
 };
 
 QPalette ClassicPalette() {
@@ -46,8 +46,6 @@ QPalette ClassicPalette() {
 
 QFont MakeFont(const QString& name, int height, TFontStyles style) {
   QFont font(name);
-  for (const Substitute& s : kSubstitutes)
-    if (name == QLatin1String(s.family)) font.setHintingPreference(s.hinting);
   font.setBold(style.testFlag(fsBold));
   font.setPixelSize(std::abs(height));
   if (height > 0) {
