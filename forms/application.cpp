@@ -122,19 +122,50 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    return RouteKey(watched, static_cast<QKeyEvent&>(*event));
   return false;
 }
 
 bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {
-  // The main window's shortcuts work from every window of the program while none is blocked.
+  // Only keys from the keyboard, and each once: at its first receiver, before it travels up.
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget || !mainForm_ || !mainForm_->Menu()) return false;
-  if (!TForm::FromWindow(widget->window())) return false;
+  if (!widget || !mainForm_ || !mainForm_->Menu() || !key.spontaneous()) return false;
+  TForm* form = TForm::FromWindow(widget->window());
+  const QWidget* first = widget->window()->focusWidget();
+  if (!form || widget != (first ? first : widget->window())) return false;
+  // The main window's menu keys work from every window of the program while none is blocked.
   if (QApplication::activeModalWidget() || !mainForm_->Window()->isEnabled()) return false;
-  if (!mainForm_->Menu()->IsShortCut(key)) return false;
-  key.accept();
-  return true;
+  const bool routed = (key.type() == QEvent::KeyPress && mainForm_->Menu()->IsShortCut(key)) ||
+                      RouteMenuKey(*form, key);
+  if (routed) key.accept();
+  return routed;
+}
+
+bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
+  TMainMenu& menu = *mainForm_->Menu();
+  const bool press = key.type() == QEvent::KeyPress;
+  const bool alt = key.key() == Qt::Key_Alt;
+  const bool altAlone = altAlone_ && !press && alt;
+  altAlone_ = press && alt && !key.isAutoRepeat() ? true : altAlone_ && alt;
+  if (press && key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
+    mainForm_->Show();
+    menu.EnterKeyboardMode();
+    return true;
+  }
+  // In the main window its menu bar handles Alt and the access letters itself.
+  if (&form == mainForm_) return false;
+  if (press && menu.AccessKeyItem(key)) {
+    mainForm_->Show();
+    menu.OpenByAccessKey(key);
+    return true;
+  }
+  if (altAlone) {
+    mainForm_->Show();
+    menu.EnterKeyboardMode();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace forms

@@ -51,6 +51,7 @@ class TApplication : public QObject {
 
  private:
   bool RouteKey(QObject* receiver, QKeyEvent& key);
+  bool RouteMenuKey(TForm& form, const QKeyEvent& key);
 
   std::unique_ptr<QApplication> toolkit_;
   QString title_;
@@ -58,6 +59,7 @@ class TApplication : public QObject {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool showingException_ = false;
+  bool altAlone_ = false;  // Alt is down in another window, with no other key yet
 };
 
 // The one application object of the process, while it exists.

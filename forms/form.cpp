@@ -109,6 +109,7 @@ void TForm::SetAutoScroll(bool autoScroll) {
   if (autoScroll) {
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // the focus belongs to the controls inside
     scroll_->setWidgetResizable(true);
     layout_->removeWidget(Handle());
     scroll_->setWidget(Handle());

@@ -2,6 +2,7 @@
 #include "menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -67,6 +68,11 @@ void TMainMenu::Add(TMenuItem& item) {
 }
 
 namespace {
+QChar AccessLetter(const QString& caption) {
+  const qsizetype at = caption.indexOf(u'&');
+  return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toUpper() : QChar();
+}
+
 TMenuItem* FindShortCut(const std::vector<TMenuItem*>& items, QKeyCombination key) {
   for (TMenuItem* item : items) {
     if (!item->Action()->isEnabled()) continue;
@@ -82,6 +88,30 @@ bool TMainMenu::IsShortCut(const QKeyEvent& key) {
   if (!item) return false;
   item->Click();
   return true;
+}
+
+TMenuItem* TMainMenu::AccessKeyItem(const QKeyEvent& key) const {
+  if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::AltModifier)
+    return nullptr;
+  if (key.key() < Qt::Key_A || key.key() > Qt::Key_Z) return nullptr;
+  const QChar letter(u'A' + (key.key() - Qt::Key_A));
+  for (TMenuItem* item : items_)
+    if (AccessLetter(item->Action()->text()) == letter) return item;
+  return nullptr;
+}
+
+bool TMainMenu::OpenByAccessKey(const QKeyEvent& key) {
+  TMenuItem* item = AccessKeyItem(key);
+  if (item) bar_->setActiveAction(item->Action());
+  return item != nullptr;
+}
+
+void TMainMenu::EnterKeyboardMode() {
+  // The menu bar enters keyboard navigation when Alt goes down and up alone in its window.
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(bar_->window(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar_->window(), &release);
 }
 
 }  // namespace forms

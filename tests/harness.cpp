@@ -90,7 +90,7 @@ void Program::Pour(int from, int to) {
 }
 
 void Program::Key(int key, Qt::KeyboardModifiers modifiers, QWindow* window) {
-  QTest::keyClick(window ? window : MainWindow(), static_cast<Qt::Key>(key), modifiers);
+  QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
 }
 
 QImage Program::Grab() const {

@@ -53,7 +53,8 @@ class Program {
   void Release(QPoint pos, Qt::MouseButton button = Qt::LeftButton);
   // Presses on the source's water, moves to the target's air and releases the left button.
   void Pour(int from, int to);
-  void Key(int key, Qt::KeyboardModifiers modifiers = {}, QWindow* window = nullptr);
+  void Key(int key, Qt::KeyboardModifiers modifiers = {}) { Key(key, modifiers, MainWindow()); }
+  void Key(int key, Qt::KeyboardModifiers modifiers, QWindow* window);
 
   QImage Grab() const;
 
