@@ -124,7 +124,19 @@ void TApplication::ShowException(const std::exception& e) {
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
     return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  if (event->type() == QEvent::WindowActivate && pendingMenuAction_ && mainForm_ &&
+      watched == mainForm_->Window())
+    QMetaObject::invokeMethod(this, std::exchange(pendingMenuAction_, {}), Qt::QueuedConnection);
   return false;
+}
+
+void TApplication::InMainWindow(std::function<void()> action) {
+  if (mainForm_->Window()->isActiveWindow()) {
+    action();
+    return;
+  }
+  pendingMenuAction_ = std::move(action);
+  mainForm_->Show();
 }
 
 bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {
@@ -149,20 +161,17 @@ bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
   const bool altAlone = altAlone_ && !press && alt;
   altAlone_ = press && alt && !key.isAutoRepeat() ? true : altAlone_ && alt;
   if (press && key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
-    mainForm_->Show();
-    menu.EnterKeyboardMode();
+    InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;
   }
   // In the main window its menu bar handles Alt and the access letters itself.
   if (&form == mainForm_) return false;
-  if (press && menu.AccessKeyItem(key)) {
-    mainForm_->Show();
-    menu.OpenByAccessKey(key);
+  if (TMenuItem* item = press ? menu.AccessKeyItem(key) : nullptr) {
+    InMainWindow([&menu, item] { menu.Open(*item); });
     return true;
   }
   if (altAlone) {
-    mainForm_->Show();
-    menu.EnterKeyboardMode();
+    InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;
   }
   return false;

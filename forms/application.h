@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ class TApplication : public QObject {
  private:
   bool RouteKey(QObject* receiver, QKeyEvent& key);
   bool RouteMenuKey(TForm& form, const QKeyEvent& key);
+  // Activates the main window and then works its menu, which needs the window active.
+  void InMainWindow(std::function<void()> action);
 
   std::unique_ptr<QApplication> toolkit_;
   QString title_;
@@ -59,7 +62,8 @@ class TApplication : public QObject {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool showingException_ = false;
-  bool altAlone_ = false;  // Alt is down in another window, with no other key yet
+  bool altAlone_ = false;
+  std::function<void()> pendingMenuAction_;  // Alt is down in another window, with no other key yet
 };
 
 // The one application object of the process, while it exists.

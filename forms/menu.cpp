@@ -2,7 +2,6 @@
 #include "menu.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -100,18 +99,12 @@ TMenuItem* TMainMenu::AccessKeyItem(const QKeyEvent& key) const {
   return nullptr;
 }
 
-bool TMainMenu::OpenByAccessKey(const QKeyEvent& key) {
-  TMenuItem* item = AccessKeyItem(key);
-  if (item) bar_->setActiveAction(item->Action());
-  return item != nullptr;
+void TMainMenu::Open(TMenuItem& item) {
+  bar_->setActiveAction(item.Action());
 }
 
 void TMainMenu::EnterKeyboardMode() {
-  // The menu bar enters keyboard navigation when Alt goes down and up alone in its window.
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(bar_->window(), &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(bar_->window(), &release);
+  if (!items_.empty()) Open(*items_.front());
 }
 
 }  // namespace forms

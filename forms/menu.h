@@ -53,10 +53,11 @@ class TMainMenu : public TComponent {
   QMenuBar* Bar() const { return bar_; }
   // Runs the entry whose shortcut the key is; says whether there was one.
   bool IsShortCut(const QKeyEvent& key);
-  // Opens the menu whose access letter Alt and the key name; says whether there was one.
-  bool OpenByAccessKey(const QKeyEvent& key);
+  // The entry whose access letter Alt and the key name, if any.
   TMenuItem* AccessKeyItem(const QKeyEvent& key) const;
-  // Highlights the first menu for the keyboard, as Alt alone or F10 does.
+  // Opens an entry's menu, as its access letter does.
+  void Open(TMenuItem& item);
+  // Opens the first menu for the keyboard, as Alt alone or F10 does.
   void EnterKeyboardMode();
 
  private:

@@ -21,13 +21,17 @@ TForm* InfoWindow(const QString& name) {
   return name == "Obje" ? static_cast<TForm*>(Obje) : static_cast<TForm*>(About);
 }
 
-TButton& Voltar(const QString& name) { return name == "Obje" ? Obje->Button1 : About->Button1; }
+TButton& Voltar(const QString& name) {
+  return name == "Obje" ? Obje->Button1 : About->Button1;
+}
 
 // Shows the window the way its menu entry does and makes it the active one. It is moved off the
 // bottles: a window in front of them would take the drops.
 void Open(Program& program, const QString& name) {
-  if (name == "Obje") Principal->ObjetivosdoJogo1.Click();
-  else Principal->Sobre1.Click();
+  if (name == "Obje")
+    Principal->ObjetivosdoJogo1.Click();
+  else
+    Principal->Sobre1.Click();
   TForm* form = InfoWindow(name);
   form->Window()->move(620, 100);
   QApplication::setActiveWindow(form->Window());
@@ -53,8 +57,8 @@ class InfoTest : public QObject {
     QTest::addColumn<bool>("hides");
     for (const char* window : {"Obje", "About"}) {
       const auto row = [&](const char* name, int key, Qt::KeyboardModifiers modifiers, bool hides) {
-        QTest::addRow("%s %s", window, name) << QString::fromLatin1(window) << key << modifiers
-                                             << hides;
+        QTest::addRow("%s %s", window, name)
+            << QString::fromLatin1(window) << key << modifiers << hides;
       };
       row("Enter", Qt::Key_Enter, Qt::KeypadModifier, true);
       row("Return", Qt::Key_Return, {}, true);
@@ -103,15 +107,16 @@ class InfoTest : public QObject {
     program.Key(Qt::Key_U, Qt::AltModifier, info);
     QTRY_VERIFY(Principal->Ajuda1.Action()->menu()->isVisible());
     Principal->Ajuda1.Action()->menu()->close();
-    // F10, and Alt alone, put the main window's menu bar under the keyboard.
+    // F10, and Alt alone, open the main window's first menu for the keyboard.
     Open(program, window);
     program.Key(Qt::Key_F10, {}, info);
-    QTRY_COMPARE(Principal->MainMenu1.Bar()->activeAction(), Principal->Jogo1.Action());
-    QTest::keyClick(Principal->MainMenu1.Bar(), Qt::Key_Escape);
+    QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
+    Principal->Jogo1.Action()->menu()->close();
     Open(program, window);
     QTest::keyPress(info, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(info, Qt::Key_Alt);
-    QTRY_COMPARE(Principal->MainMenu1.Bar()->activeAction(), Principal->Jogo1.Action());
+    QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
+    Principal->Jogo1.Action()->menu()->close();
   }
 
   void menuKeysDoNothingDuringADragOrUnderTheVerdict() {
@@ -164,13 +169,14 @@ class InfoTest : public QObject {
     QScrollArea* scroll = Obje->ScrollBox();
     const QRect label = Obje->Label8.BoundsRect();
     const QSize extent = Obje->ChildrenExtent();
-    QCOMPARE(extent.height(), 249);  // the button's bottom
+    QCOMPARE(extent.height(), 249);                           // the button's bottom
     QVERIFY(extent.width() >= 343 && extent.width() <= 346);  // the widest text line
     Obje->Window()->resize(300, 200);
     QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
     QVERIFY(scroll->verticalScrollBar()->isVisible());
     // Labels and button scroll together; their own places do not change.
-    const QPoint before = Program::At(Obje->Button1, QPoint()) - Program::At(Obje->Label8, QPoint());
+    const QPoint before =
+        Program::At(Obje->Button1, QPoint()) - Program::At(Obje->Label8, QPoint());
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QVERIFY(Obje->Handle()->y() < 0);
     QCOMPARE(Program::At(Obje->Button1, QPoint()) - Program::At(Obje->Label8, QPoint()), before);
@@ -187,11 +193,13 @@ class InfoTest : public QObject {
   void windowFrames() {
     Program program;
     const Qt::WindowFlags obje = Obje->Window()->windowFlags();
-    QVERIFY(obje.testFlag(Qt::WindowMinimizeButtonHint) && obje.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(obje.testFlag(Qt::WindowMinimizeButtonHint) &&
+            obje.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(Obje->Window()->pos(), QPoint(195, 106));
     const Qt::WindowFlags about = About->Window()->windowFlags();
     QCOMPARE(about & Qt::WindowType_Mask, Qt::Dialog);
-    QVERIFY(!about.testFlag(Qt::WindowMinimizeButtonHint) && !about.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!about.testFlag(Qt::WindowMinimizeButtonHint) &&
+            !about.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(about.testFlag(Qt::WindowCloseButtonHint));
     QCOMPARE(About->Window()->pos(), QPoint(179, 140));
     QCOMPARE(About->Handle()->size(), QSize(369, 193));
@@ -208,7 +216,8 @@ class InfoTest : public QObject {
     Open(program, "About");
     const QImage image = About->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto pixel = [&](const TWinControl& control, int x, int y) {
-      const QPoint at = control.Handle()->mapTo(About->Window(), control.ClientOrigin() + QPoint(x, y));
+      const QPoint at =
+          control.Handle()->mapTo(About->Window(), control.ClientOrigin() + QPoint(x, y));
       return image.pixel(at) & 0xFFFFFF;
     };
     const TWinControl& frame = *About->Image1.Parent();
