@@ -124,6 +124,8 @@ void TApplication::ShowException(const std::exception& e) {
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
     return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  // A click before the main window came up overrides the menu key that asked for it.
+  if (event->type() == QEvent::MouseButtonPress) pendingMenuAction_ = {};
   if (event->type() == QEvent::WindowActivate && pendingMenuAction_ && mainForm_ &&
       watched == mainForm_->Window())
     QMetaObject::invokeMethod(this, std::exchange(pendingMenuAction_, {}), Qt::QueuedConnection);

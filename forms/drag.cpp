@@ -59,14 +59,18 @@ class Tracker : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (QWidget::mouseGrabber() != grabber_) {
+      Finish();  // someone else has the pointer now
+      return false;
+    }
     switch (event->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
         if (!watched->isWidgetType()) return false;  // its window sees it first, then a widget
-        if (watched != grabber_ || QWidget::mouseGrabber() != grabber_) {
-          Finish();  // someone else has the pointer now
+        if (watched != grabber_) {
+          Finish();
           return false;
         }
         Mouse(static_cast<QMouseEvent&>(*event));
