@@ -61,3 +61,23 @@ std::vector<Path> PathsToGoal(int n) {
   Extend(kStart, n, path, found);
   return found;
 }
+
+std::optional<Pour> TowardsGoal(const Levels& levels) {
+  // Breadth-first over the states, remembering the pour each one was first reached by.
+  std::map<Levels, Pour> first;
+  std::deque<Levels> queue;
+  for (const Pour pour : kPours) {
+    const Levels next = Poured(levels, pour);
+    if (next != levels && first.emplace(next, pour).second) queue.push_back(next);
+  }
+  while (!queue.empty()) {
+    const Levels at = queue.front();
+    queue.pop_front();
+    if (at == kGoal) return first.at(at);
+    for (const Pour pour : kPours) {
+      const Levels next = Poured(at, pour);
+      if (first.emplace(next, first.at(at)).second) queue.push_back(next);
+    }
+  }
+  return std::nullopt;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 using Levels = std::array<int, 3>;
@@ -24,5 +25,7 @@ Levels Poured(Levels levels, Pour pour, int* moved = nullptr);
 std::vector<Levels> Reachable();
 // The fewest pours from the start to the goal.
 int ShortestToGoal();
+// The first pour of a shortest way from the levels to the goal (none at the goal).
+std::optional<Pour> TowardsGoal(const Levels& levels);
 // Every sequence of exactly n pours, each moving water, that reaches the goal at its last pour.
 std::vector<Path> PathsToGoal(int n);

@@ -39,9 +39,9 @@ class SoakTest : public QObject {
     Obje->Window()->move(620, 60);
     About->Window()->move(620, 420);
     const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
-    const int keys[] = {Qt::Key_F2,    Qt::Key_Escape, Qt::Key_Alt,   Qt::Key_J,   Qt::Key_U,
-                        Qt::Key_V,     Qt::Key_Return, Qt::Key_Space, Qt::Key_F10, Qt::Key_Tab,
-                        Qt::Key_Down,  Qt::Key_Enter,  Qt::Key_O,     Qt::Key_D,   Qt::Key_N};
+    const int keys[] = {Qt::Key_F2,   Qt::Key_Escape, Qt::Key_Alt,   Qt::Key_J,   Qt::Key_U,
+                        Qt::Key_V,    Qt::Key_Return, Qt::Key_Space, Qt::Key_F10, Qt::Key_Tab,
+                        Qt::Key_Down, Qt::Key_Enter,  Qt::Key_O,     Qt::Key_D,   Qt::Key_N};
     Qt::MouseButtons held;
     QWindow* pressedIn = nullptr;
     int lastCount = 0;
@@ -61,22 +61,28 @@ class SoakTest : public QObject {
       if (form == Principal && pick(2)) {
         const int bottle = 1 + pick(3);
         const QRect rect = program.Bottle(bottle).BoundsRect();
-        at = pick(2) ? Program::At(program.Bottle(bottle), QPoint(pick(rect.width() + 4) - 4,
-                                                                  pick(rect.height() + 4) - 4))
+        at = pick(2) ? Program::At(program.Bottle(bottle),
+                                   QPoint(pick(rect.width() + 4) - 4, pick(rect.height() + 4) - 4))
                      : Program::Centre(program.Bar(bottle));
       }
       const Qt::MouseButton button = buttons[pick(3)];
-      switch (pick(20)) {
-        case 0: case 1: case 2: case 3: case 4:
+      switch (pick(24)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
           QTest::mouseMove(window, at);
           break;
-        case 5: case 6:
+        case 5:
+        case 6:
           if (held & button) break;
           held |= button;
           pressedIn = window;
           QTest::mousePress(window, button, {}, at);
           break;
-        case 7: case 8:
+        case 7:
+        case 8:
           if (!(held & button)) break;
           held &= ~button;
           QTest::mouseRelease(window, button, {}, at);
@@ -87,14 +93,16 @@ class SoakTest : public QObject {
           break;
         case 10: {
           const Qt::KeyboardModifiers modifiers = pick(3) == 0 ? Qt::AltModifier : Qt::NoModifier;
-          QTest::keyClick(window, Qt::Key(keys[pick(std::size(keys))]), modifiers);
+          // F2 (first in the list) is rare, so that games get the time to reach the goal.
+          const int key = pick(60) == 0 ? keys[0] : keys[1 + pick(std::size(keys) - 1)];
+          QTest::keyClick(window, Qt::Key(key), modifiers);
           break;
         }
         case 11: {
           // A new game now and then, so that games get the time to reach the goal.
           TMenuItem* items[] = {&Principal->ObjetivosdoJogo1, &Principal->Sobre1,
                                 &Principal->Novojogo1};
-          items[pick(10) == 0 ? 2 : pick(2)]->Click();
+          items[pick(60) == 0 ? 2 : pick(2)]->Click();
           break;
         }
         case 12:
@@ -110,15 +118,25 @@ class SoakTest : public QObject {
         case 14:
           QApplication::setActiveWindow(pick(2) ? Obje->Window() : Principal->Window());
           break;
-        case 16: case 17: case 18: case 19:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
           // A deliberate pour from a bottle with water onto another, menus closed first.
           if (held) break;
           if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
           {
             const Levels levels = program.CurrentLevels();
+            // Half the time as a player who knows the way, so that games are won too.
             int from = 1 + pick(3);
             while (levels[from - 1] == 0) from = 1 + from % 3;
-            const int to = 1 + (from + pick(2)) % 3;
+            int to = 1 + (from + pick(2)) % 3;
+            if (const std::optional<Pour> best = TowardsGoal(levels); best && pick(2))
+              from = best->from, to = best->to;
             const QPoint target = levels[to - 1] == kCapacities[to - 1]
                                       ? Program::At(program.Bottle(to), QPoint(40, -1))
                                       : program.Air(to);
@@ -162,8 +180,8 @@ class SoakTest : public QObject {
     QVERIFY(!drag::Active());
     QVERIFY(!QWidget::mouseGrabber());
     // Straight to the output: the test log stops printing after many toolkit warnings.
-    std::printf("soak: seed %u, %u events, %d moves, %zu games won, %d new games\n", seed,
-                events, moves, watcher.Seen().size(), newGames);
+    std::printf("soak: seed %u, %u events, %d moves, %zu games won, %d new games\n", seed, events,
+                moves, watcher.Seen().size(), newGames);
     std::fflush(stdout);
   }
 };
