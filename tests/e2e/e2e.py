@@ -21,6 +21,7 @@ CLIENT_W, CLIENT_H = 355, 317
 BOTTLES = {1: (18, 42, 236, 4), 2: (130, 132, 147, 3), 3: (242, 192, 86, 4)}
 FAILED = []
 PASSED = []
+STARTED = []  # every process a test started, to end whatever a failed test left running
 
 
 def check(condition, what):
@@ -78,6 +79,7 @@ class Game:
         environment = dict(os.environ, **(env or {}))
         environment.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([BINARY, *args], env=environment)
+        STARTED.append(self.process)
         self.window = wait_for(lambda: (windows("Dorvanta") or [None])[0], "the main window")
         # Without a window manager nothing is active until focused.
         xdo("windowfocus", "--sync", self.window)
@@ -205,6 +207,7 @@ def test_hostile_arguments():
     environment.pop("QT_QPA_PLATFORM", None)
     game.process = subprocess.Popen(["strace", "-f", "-e", "trace=open,openat", "-o", trace,
                                      BINARY, *hostile], env=environment)
+    STARTED.append(game.process)
     game.window = wait_for(lambda: (windows("Dorvanta") or [None])[0], "the main window")
     game.origin = (x, y + h - CLIENT_H)
     wait_for(lambda: game.levels_on(Screen()) == (8, 0, 0), "the bottles to show")
@@ -226,7 +229,11 @@ def main():
             test()
         except Exception as error:  # a timeout or a tool failing is a failed test
             check(False, f"{test.__name__}: {error}")
-        subprocess.run(["pkill", "-f", BINARY], capture_output=True)
+        for process in STARTED:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        subprocess.run(["xdotool", "mouseup", "1"], capture_output=True)
     print(f"e2e: {len(PASSED)} passed, {len(FAILED)} failed", flush=True)
     return 1 if FAILED else 0
 
