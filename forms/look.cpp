@@ -44,8 +44,16 @@ QPalette ClassicPalette() {
 
 }  // namespace
 
+QString Family(const QString& name) {
+  for (const Substitute& s : kSubstitutes)
+    if (name == QLatin1String(s.family)) return QString::fromLatin1(s.replacement);
+  return name;
+}
+
 QFont MakeFont(const QString& name, int height, TFontStyles style) {
-  QFont font(name);
+  // The family is resolved here, once: each family the toolkit has to look up itself costs a
+  // fontconfig search for it and its fallbacks at start-up.
+  QFont font(Family(name));
   font.setBold(style.testFlag(fsBold));
   font.setPixelSize(std::abs(height));
   if (height > 0) {
@@ -63,8 +71,6 @@ void PrepareToolkit() {
 }
 
 void InstallClassicLook() {
-  for (const Substitute& s : kSubstitutes)
-    QFont::insertSubstitution(QString::fromLatin1(s.family), QString::fromLatin1(s.replacement));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
   QApplication::setPalette(ClassicPalette());
   QApplication::setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));

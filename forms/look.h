@@ -10,6 +10,9 @@ namespace forms {
 enum TFontStyle { fsBold = 1 };
 using TFontStyles = QFlags<TFontStyle>;
 
+// The open typeface that stands in for a family the layouts name.
+QString Family(const QString& name);
+
 // A font as the layouts give it: a negative height is the character height in pixels, a
 // positive one the whole cell height.
 QFont MakeFont(const QString& name, int height, TFontStyles style = {});
