@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "accessible.h"
 #include "dispatch.h"
 #include "exception.h"
 #include "look.h"
@@ -73,6 +74,7 @@ void TApplication::Initialize() {
     toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc, toolkitArgv);
   }
   InstallClassicLook();
+  InstallAccessibility();
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(this);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "control.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -90,6 +91,15 @@ void TControl::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
   Invalidate();
+  if (parent_ && !IsWindowed() && QAccessible::isActive()) {
+    // Graphic children come after the widget children among the parent's accessible children.
+    const std::vector<TControl*> siblings = parent_->GraphicControls();
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(parent_->Handle());
+    QAccessibleEvent event(parent_->Handle(), QAccessible::NameChanged);
+    event.setChild(parent->childCount() - int(siblings.size()) + int(at - siblings.begin()));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 QFont TControl::Font() const {
@@ -220,6 +230,13 @@ void TWinControl::InvalidateClient(const QRect& clientRect) {
   if (!handle_) return;
   const QRect dirty = clientRect & ClientRect();
   if (!dirty.isEmpty()) handle_->update(dirty.translated(ClientOrigin()));
+}
+
+std::vector<TControl*> TWinControl::GraphicControls() const {
+  std::vector<TControl*> graphic;
+  for (TControl* control : controls_)
+    if (!control->IsWindowed()) graphic.push_back(control);
+  return graphic;
 }
 
 QSize TWinControl::ChildrenExtent() const {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,12 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
 
+  // What a screen reader says of the control: its name (the caption when none is set) and,
+  // for a control that holds a value, that value.
+  const QString& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(const QString& name) { accessibleName_ = name; }
+  std::function<QString()> AccessibleValue;
+
   // Starts a control-level drag of this control (always at once: the press is the start).
   void BeginDrag(bool Immediate);
 
@@ -88,6 +95,7 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   QString caption_;
+  QString accessibleName_;
   std::optional<QFont> font_;
   std::optional<TColor> color_;
   TAlign align_ = alNone;
@@ -117,6 +125,8 @@ class TWinControl : public TControl {
   // The topmost visible, enabled graphic child whose full bounds hold the point (client
   // coordinates), or none. Clipping does not matter: a child reaching under the border counts.
   TControl* ControlAtPos(QPoint clientPos) const;
+  // The graphic children, bottom to top.
+  std::vector<TControl*> GraphicControls() const;
 
   void InvalidateClient(const QRect& clientRect);
   // The smallest rectangle from the client origin that holds every child.

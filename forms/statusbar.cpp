@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "statusbar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QWidget>
 
@@ -34,6 +35,11 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
   if (panel.text == text) return;
   panel.text = text;
   Handle()->update(PanelRect(index));
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(Handle(), QAccessible::ValueChanged);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 QRect TStatusBar::PanelRect(int index) const {

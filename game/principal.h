@@ -73,6 +73,7 @@ class TPrincipal : public forms::TForm {
   int GarrafaDe(const forms::TComponent* Agua) const;
   void Despeja(int Origem, int Destino);
   void MostraNivel(int Garrafa);
+  QString Conteudo(int Garrafa) const;  // the level in words, for screen readers
 };
 
 // The moves of the current game: one counter for the whole program.

@@ -51,6 +51,7 @@ TPrincipal::TPrincipal() {
   Panel1.SetParent(this);
   Panel1.SetBounds(0, 0, 353, 297);
   Panel1.OnMouseMove = Handler(this, &TPrincipal::Panel1MouseMove);
+  Panel1.SetAccessibleName(QStringLiteral("Tabuleiro"));
 
   AmountCaption(Label2, Panel1, 128, 96, QStringLiteral("5 litros"));
   AmountCaption(Label1, Panel1, 16, 8, QStringLiteral("8 litros"));
@@ -59,27 +60,40 @@ TPrincipal::TPrincipal() {
   Bottle(Garrafa1, Panel1, 16, 40, 97, 240);
   Garrafa1.OnDragOver = Handler(this, &TPrincipal::Garrafa1DragOver);
   Garrafa1.OnDragDrop = Handler(this, &TPrincipal::Garrafa1DragDrop);
+  Garrafa1.SetAccessibleName(QStringLiteral("Garrafa de 8 litros"));
+  Garrafa1.AccessibleValue = [this] { return Conteudo(1); };
   WaterBar(Agua1, Garrafa1, 0, 128, 97, 113);
   Agua1.OnMouseDown = Handler(this, &TPrincipal::Agua1MouseDown);
   Agua1.OnMouseMove = Handler(this, &TPrincipal::Agua1MouseMove);
+  Agua1.SetAccessibleName(QStringLiteral("Água da garrafa de 8 litros"));
+  Agua1.AccessibleValue = [this] { return Conteudo(1); };
 
   Bottle(Garrafa2, Panel1, 128, 130, 97, 151);
   Garrafa2.OnDragOver = Handler(this, &TPrincipal::Garrafa2DragOver);
   Garrafa2.OnDragDrop = Handler(this, &TPrincipal::Garrafa2DragDrop);
+  Garrafa2.SetAccessibleName(QStringLiteral("Garrafa de 5 litros"));
+  Garrafa2.AccessibleValue = [this] { return Conteudo(2); };
   WaterBar(Agua2, Garrafa2, -4, 120, 97, 30);
   Agua2.OnMouseDown = Handler(this, &TPrincipal::Agua2MouseDown);
   Agua2.OnMouseMove = Handler(this, &TPrincipal::Agua2MouseMove);
+  Agua2.SetAccessibleName(QStringLiteral("Água da garrafa de 5 litros"));
+  Agua2.AccessibleValue = [this] { return Conteudo(2); };
 
   Bottle(Garrafa3, Panel1, 240, 190, 97, 90);
   Garrafa3.OnDragOver = Handler(this, &TPrincipal::Garrafa3DragOver);
   Garrafa3.OnDragDrop = Handler(this, &TPrincipal::Garrafa3DragDrop);
+  Garrafa3.SetAccessibleName(QStringLiteral("Garrafa de 3 litros"));
+  Garrafa3.AccessibleValue = [this] { return Conteudo(3); };
   WaterBar(Agua3, Garrafa3, -4, 32, 97, 53);
   Agua3.OnMouseDown = Handler(this, &TPrincipal::Agua3MouseDown);
   Agua3.OnMouseMove = Handler(this, &TPrincipal::Agua3MouseMove);
+  Agua3.SetAccessibleName(QStringLiteral("Água da garrafa de 3 litros"));
+  Agua3.AccessibleValue = [this] { return Conteudo(3); };
 
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 298, 355, 19);
   StatusBar1.SetAlign(alBottom);
+  StatusBar1.SetAccessibleName(QStringLiteral("Barra de status"));
   StatusBar1.AddPanel(200);
   StatusBar1.AddPanel(50, QStringLiteral("Jogadas: 0"));
 

@@ -23,3 +23,8 @@ void TPrincipal::Agua3MouseMove(TComponent*, TShiftState, int, int) {
 void TPrincipal::Panel1MouseMove(TComponent*, TShiftState, int, int) {
   StatusBar1.SetPanelText(0, QStringLiteral(" "));
 }
+
+QString TPrincipal::Conteudo(int Garrafa) const {
+  const int litros = Nivel(Garrafa);
+  return litros == 1 ? QStringLiteral("1 litro") : QStringLiteral("%1 litros").arg(litros);
+}
