@@ -4,21 +4,10 @@
 #include "forms/handler.h"
 #include "forms/look.h"
 #include "icon.h"
+#include "text_label.h"
 #include "version.h"
 
 using namespace forms;
-
-namespace {
-
-void Text(TLabel& label, TWinControl& parent, int left, int top, const QFont& font,
-          const QString& caption) {
-  label.SetParent(&parent);
-  label.SetBounds(left, top, 0, 0);
-  label.SetFont(font);
-  label.SetCaption(caption);
-}
-
-}  // namespace
 
 TAbout::TAbout() {
   SetName(QStringLiteral("About"));
@@ -30,11 +19,11 @@ TAbout::TAbout() {
   SetClientSize(369, 193);
 
   const QFont b = MakeFont(QStringLiteral("Futura Md BT"), -13);
-  Text(Label1, *this, 11, 104, b, QStringLiteral("Criado por:"));
+  PlaceText(Label1, *this, 11, 104, b, QStringLiteral("Criado por:"));
   // Registration number, seven spaces, full name.
-  Text(Label2, *this, 29, 130, b, QStringLiteral("21.407-3       Aurélio Fontoura Damasceno"));
-  Text(Label3, *this, 29, 146, b, QStringLiteral("21.588-0       Marina Quevedo Lins"));
-  Text(Label4, *this, 29, 162, b, QStringLiteral("22.013-9       Otávio Brandt Serrano"));
+  PlaceText(Label2, *this, 29, 130, b, QStringLiteral("21.407-3       Aurélio Fontoura Damasceno"));
+  PlaceText(Label3, *this, 29, 146, b, QStringLiteral("21.588-0       Marina Quevedo Lins"));
+  PlaceText(Label4, *this, 29, 162, b, QStringLiteral("22.013-9       Otávio Brandt Serrano"));
 
   Button1.SetParent(this);
   Button1.SetBounds(288, 160, 73, 25);
@@ -45,10 +34,10 @@ TAbout::TAbout() {
   Panel2.SetBounds(8, 8, 353, 73);
   Panel2.SetBevelInner(bvLowered);
 
-  Text(Label6, Panel2, 83, 48, MakeFont(QStringLiteral("Futura Md BT"), 16, fsBold),
-       QStringLiteral("Versão: ") + QStringLiteral(DORVANTA_SHORT_VERSION));
-  Text(Label5, Panel2, 79, 8, MakeFont(QStringLiteral("Arial Black"), -24, fsBold),
-       QStringLiteral("Dorvanta"));
+  PlaceText(Label6, Panel2, 83, 48, MakeFont(QStringLiteral("Futura Md BT"), 16, fsBold),
+            QStringLiteral("Versão: ") + QStringLiteral(DORVANTA_SHORT_VERSION));
+  PlaceText(Label5, Panel2, 79, 8, MakeFont(QStringLiteral("Arial Black"), -24, fsBold),
+            QStringLiteral("Dorvanta"));
 
   PictureFrame.SetParent(&Panel2);
   PictureFrame.SetBorderStyle(bsSingle);

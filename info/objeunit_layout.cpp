@@ -4,20 +4,9 @@
 #include "forms/handler.h"
 #include "forms/look.h"
 #include "objeunit.h"
+#include "text_label.h"
 
 using namespace forms;
-
-namespace {
-
-void Line(TLabel& label, TWinControl& parent, int left, int top, const QFont& font,
-          const QString& caption) {
-  label.SetParent(&parent);
-  label.SetBounds(left, top, 0, 0);
-  label.SetFont(font);
-  label.SetCaption(caption);
-}
-
-}  // namespace
 
 TObje::TObje() {
   SetName(QStringLiteral("Obje"));
@@ -31,18 +20,18 @@ TObje::TObje() {
 
   const QFont a = MakeFont(QStringLiteral("Arial Black"), -24, fsBold);
   const QFont b = MakeFont(QStringLiteral("Futura Md BT"), -13);
-  Line(Label5, *this, 39, 8, a, QStringLiteral("Dorvanta"));
-  Line(Label2, *this, 11, 56, b, QStringLiteral("Objetivo:"));
-  Line(Label1, *this, 11, 80, b,
-       QStringLiteral("Você deve colocar 4 litros na garrafa maior  e 4  litros  na"));
-  Line(Label3, *this, 11, 96, b, QStringLiteral("garrafa média, seguindo as regras do jogo."));
-  Line(Label4, *this, 11, 120, b,
-       QStringLiteral("Lembre-se: sempre que a água de uma  garrafa  for  joga-"));
-  Line(Label6, *this, 11, 136, b,
-       QStringLiteral("da para outra garrafa, a água nunca ira por partes,  exeto"));
-  Line(Label7, *this, 11, 152, b,
-       QStringLiteral("se a garrafa-destino estiver cheia antes disso."));
-  Line(Label8, *this, 123, 184, b, QStringLiteral("Boa sorte!!!"));
+  PlaceText(Label5, *this, 39, 8, a, QStringLiteral("Dorvanta"));
+  PlaceText(Label2, *this, 11, 56, b, QStringLiteral("Objetivo:"));
+  PlaceText(Label1, *this, 11, 80, b,
+            QStringLiteral("Você deve colocar 4 litros na garrafa maior  e 4  litros  na"));
+  PlaceText(Label3, *this, 11, 96, b, QStringLiteral("garrafa média, seguindo as regras do jogo."));
+  PlaceText(Label4, *this, 11, 120, b,
+            QStringLiteral("Lembre-se: sempre que a água de uma  garrafa  for  joga-"));
+  PlaceText(Label6, *this, 11, 136, b,
+            QStringLiteral("da para outra garrafa, a água nunca ira por partes,  exeto"));
+  PlaceText(Label7, *this, 11, 152, b,
+            QStringLiteral("se a garrafa-destino estiver cheia antes disso."));
+  PlaceText(Label8, *this, 123, 184, b, QStringLiteral("Boa sorte!!!"));
 
   Button1.SetParent(this);
   Button1.SetBounds(112, 224, 113, 25);
