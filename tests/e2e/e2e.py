@@ -44,8 +44,10 @@ def wait_for(condition, what, timeout=30.0):
     raise AssertionError("timed out waiting for " + what)
 
 
-def windows(name):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+def windows(name, pid=None):
+    """Visible windows with this exact title; of one process when its id is given."""
+    owner = ["--pid", str(pid)] if pid else []
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", *owner, "--name", f"^{name}$"],
                            capture_output=True, text=True).stdout.split()
     return [int(w) for w in found]
 
@@ -80,7 +82,8 @@ class Game:
         environment.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([BINARY, *args], env=environment)
         STARTED.append(self.process)
-        self.window = wait_for(lambda: (windows("Dorvanta") or [None])[0], "the main window")
+        self.window = wait_for(lambda: (windows("Dorvanta", self.process.pid) or [None])[0],
+                               "the main window")
         # Without a window manager nothing is active until focused.
         xdo("windowfocus", "--sync", self.window)
         x, y, w, h = geometry(self.window)
@@ -205,6 +208,8 @@ def test_hostile_arguments():
     game = Game.__new__(Game)
     environment = dict(os.environ)
     environment.pop("QT_QPA_PLATFORM", None)
+    # LeakSanitizer cannot work under strace; the other tests check for leaks.
+    environment["ASAN_OPTIONS"] = "detect_leaks=0"
     game.process = subprocess.Popen(["strace", "-f", "-e", "trace=open,openat", "-o", trace,
                                      BINARY, *hostile], env=environment)
     STARTED.append(game.process)
