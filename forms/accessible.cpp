@@ -40,7 +40,8 @@ class PartAccessible : public QAccessibleInterface {
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};
     if (t == QAccessible::Name) return Name();
-    if (t == QAccessible::Value) return Value();
+    // Screen readers on Linux read the description; the value goes there too.
+    if (t == QAccessible::Value || t == QAccessible::Description) return Value();
     return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -121,7 +122,8 @@ class WindowedAccessible : public QAccessibleWidget {
     TWinControl* control = TWinControl::FromHandle(widget());
     if (control && t == QAccessible::Name && !control->AccessibleName().isEmpty())
       return control->AccessibleName();
-    if (control && t == QAccessible::Value && control->AccessibleValue)
+    if (control && (t == QAccessible::Value || t == QAccessible::Description) &&
+        control->AccessibleValue)
       return control->AccessibleValue();
     return QAccessibleWidget::text(t);
   }

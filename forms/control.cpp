@@ -68,7 +68,24 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (bounds_ != old) BoundsChanged(old);
 }
 
+void TControl::NotifyAccessible(QAccessible::Event type) {
+  if (!parent_ || IsWindowed() || !QAccessible::isActive()) return;
+  // Graphic children come after the widget children among the parent's accessible children.
+  const std::vector<TControl*> siblings = parent_->GraphicControls();
+  const auto at = std::find(siblings.begin(), siblings.end(), this);
+  QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(parent_->Handle());
+  QAccessibleEvent event(parent_->Handle(), type);
+  event.setChild(parent->childCount() - int(siblings.size()) + int(at - siblings.begin()));
+  QAccessible::updateAccessibility(&event);
+  // The parent may speak of what it holds (a bottle of its water).
+  if (parent_->AccessibleValue) {
+    QAccessibleEvent changed(parent_->Handle(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
 void TControl::BoundsChanged(const QRect& old) {
+  if (AccessibleValue) NotifyAccessible(QAccessible::DescriptionChanged);
   if (!parent_) return;
   parent_->InvalidateClient(old);
   parent_->InvalidateClient(bounds_);
@@ -91,15 +108,7 @@ void TControl::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
   Invalidate();
-  if (parent_ && !IsWindowed() && QAccessible::isActive()) {
-    // Graphic children come after the widget children among the parent's accessible children.
-    const std::vector<TControl*> siblings = parent_->GraphicControls();
-    const auto at = std::find(siblings.begin(), siblings.end(), this);
-    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(parent_->Handle());
-    QAccessibleEvent event(parent_->Handle(), QAccessible::NameChanged);
-    event.setChild(parent->childCount() - int(siblings.size()) + int(at - siblings.begin()));
-    QAccessible::updateAccessibility(&event);
-  }
+  NotifyAccessible(QAccessible::NameChanged);
 }
 
 QFont TControl::Font() const {

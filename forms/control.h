@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAccessible>
 #include <QFont>
 #include <QMargins>
 #include <QPointer>
@@ -87,6 +88,8 @@ class TControl : public TComponent {
  protected:
   virtual void BoundsChanged(const QRect& old);
   virtual void FontChanged() {}
+  // Tells screen readers that the name or the value of a graphic control changed.
+  void NotifyAccessible(QAccessible::Event type);
   void Invalidate();
 
  private:

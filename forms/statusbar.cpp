@@ -36,7 +36,7 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
   panel.text = text;
   Handle()->update(PanelRect(index));
   if (QAccessible::isActive()) {
-    QAccessibleEvent event(Handle(), QAccessible::ValueChanged);
+    QAccessibleEvent event(Handle(), QAccessible::DescriptionChanged);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
   }

@@ -227,8 +227,57 @@ def test_hostile_arguments():
           "none of the files named on the command line was opened")
 
 
+def accessible(root, name=None, role=None):
+    """The first accessible object below root with this name or role, depth first."""
+    if (name is None or root.name == name) and (role is None or root.getRoleName() == role):
+        return root
+    for i in range(root.childCount):
+        found = accessible(root.getChildAtIndex(i), name, role)
+        if found is not None:
+            return found
+    return None
+
+
+def test_screen_reader_follows_the_game():
+    import pyatspi
+    game = Game(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    app = wait_for(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
+                                 if a is not None and a.name == "dorvanta"), None),
+                   "the program on the accessibility bus")
+
+    def said(name):
+        node = accessible(app, name=name)
+        return node.description if node is not None else None
+
+    check(said("Garrafa de 8 litros") == "8 litros", "a screen reader reads the full bottle")
+    check(said("Água da garrafa de 8 litros") == "8 litros", "and its water")
+    check(accessible(app, name="Vazia!!!") is not None, "and the amount captions")
+    check(said("Painel 2") == "Jogadas: 0", "and the move count")
+    game.pour(1, 3, (5, 0, 3))
+    wait_for(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
+    check(said("Água da garrafa de 8 litros") == "5 litros" and said("Painel 2") == "Jogadas: 1",
+          "after a pour it reads the new levels and count")
+    xdo("mousemove", *game.at(288, 250))
+    wait_for(lambda: said("Painel 1") == "Aqui tem 3 litros", "the hover readout")
+    check(True, "and the hover readout")
+    for source, target in ((3, 2), (1, 3), (3, 2), (2, 1), (3, 2), (1, 3)):
+        game.pour(source, target, None)
+        time.sleep(0.2)
+    game.pour(3, 2, None)
+    alert = wait_for(lambda: accessible(app, role="alert"), "the verdict box")
+    label = accessible(alert, role="label")
+    check(label is not None and label.name == "Parabens!!!", "and the verdict")
+    xdo("key", "Return")
+    xdo("windowfocus", "--sync", game.window)
+    xdo("key", "alt+j")
+    time.sleep(0.3)
+    xdo("key", "s")
+    check(game.exit_code() == 0, "the program ends normally with the accessibility bus on")
+
+
 def main():
-    for test in (test_board_and_a_seven_move_game, test_close_box_mid_drag, test_hostile_arguments):
+    for test in (test_board_and_a_seven_move_game, test_close_box_mid_drag, test_hostile_arguments,
+                 test_screen_reader_follows_the_game):
         print(f"== {test.__name__}", flush=True)
         try:
             test()
