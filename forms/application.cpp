@@ -161,9 +161,11 @@ bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {
 bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
   TMainMenu& menu = *mainForm_->Menu();
   const bool press = key.type() == QEvent::KeyPress;
+  // Alt alone: pressed, then released with no other key between.
   const bool alt = key.key() == Qt::Key_Alt;
-  const bool altAlone = altAlone_ && !press && alt;
-  altAlone_ = press && alt && !key.isAutoRepeat() ? true : altAlone_ && alt;
+  const bool altAlone = alt && !press && altAlone_;
+  if (!alt || !press) altAlone_ = false;
+  else if (!key.isAutoRepeat()) altAlone_ = true;
   if (press && key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
     InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;

@@ -55,8 +55,6 @@ class Tracker : public QObject {
     qApp->installEventFilter(this);
   }
 
-  void Cancel() { Finish(); }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (QWidget::mouseGrabber() != grabber_) {
@@ -147,9 +145,6 @@ void Begin(TControl& source) {
 }
 bool Active() {
   return TheTracker().Active();
-}
-void Cancel() {
-  TheTracker().Cancel();
 }
 
 }  // namespace forms::drag

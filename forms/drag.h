@@ -12,8 +12,6 @@ namespace drag {
 // button is released (drop) or the capture is lost (cancel).
 void Begin(TControl& source);
 bool Active();
-// Ends a drag without a drop, as when the windowing system takes the capture away.
-void Cancel();
 
 }  // namespace drag
 }  // namespace forms
