@@ -130,13 +130,12 @@ void TForm::Show() {
   if (!shown_) {
     shown_ = true;
     UpdateScrollRange();
+    if (!outerSize_.isEmpty() && window_->windowHandle()) {
+      // The outer size counts the frame, as far as the windowing system has told it. Later
+      // showings keep whatever size the user gave the window.
+      window_->resize(outerSize_.shrunkBy(window_->windowHandle()->frameMargins()));
+    }
     Dispatch(OnShow, this);
-  }
-  if (!outerSize_.isEmpty()) {
-    // The outer size counts the frame, which the windowing system knows once the window is up.
-    const QMargins frame =
-        window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
-    window_->resize(outerSize_.shrunkBy(frame));
   }
   window_->show();
   window_->raise();

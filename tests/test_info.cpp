@@ -151,6 +151,12 @@ class InfoTest : public QObject {
       }
     }
     QCOMPARE(program.CurrentLevels(), kStart);
+    // A size the user gave the window outlives hiding it.
+    Open(program, "Obje");
+    Obje->Window()->resize(300, 200);
+    Obje->Close();
+    Open(program, "Obje");
+    QCOMPARE(Obje->Window()->size(), QSize(300, 200));
   }
 
   void voltarKeepsTheFocus() {
