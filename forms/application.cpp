@@ -164,8 +164,10 @@ bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
   // Alt alone: pressed, then released with no other key between.
   const bool alt = key.key() == Qt::Key_Alt;
   const bool altAlone = alt && !press && altAlone_;
-  if (!alt || !press) altAlone_ = false;
-  else if (!key.isAutoRepeat()) altAlone_ = true;
+  if (!alt || !press)
+    altAlone_ = false;
+  else if (!key.isAutoRepeat())
+    altAlone_ = true;
   if (press && key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
     InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;

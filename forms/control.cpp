@@ -60,6 +60,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) parent_->controls_.push_back(this);
   FontChanged();
   Invalidate();
+  if (parent_ && parent_->IsLoaded() && !loaded_) Loaded();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -195,6 +196,13 @@ void TWinControl::SetParent(TWinControl* parent) {
   handle_->setParent(parent ? parent->Handle() : nullptr);
   PlaceHandle();
   handle_->setVisible(Visible());
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  const std::vector<TControl*> children = controls_;
+  for (TControl* child : children)
+    if (!child->IsLoaded()) child->Loaded();
 }
 
 void TWinControl::SetVisible(bool visible) {

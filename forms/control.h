@@ -82,6 +82,10 @@ class TControl : public TComponent {
   TDragDropEvent OnDragDrop;
 
   virtual bool IsWindowed() const { return false; }
+  // Called once, just before the control's window is first shown (or on joining a shown one):
+  // work that only matters on screen, such as measuring text, waits until then.
+  virtual void Loaded() { loaded_ = true; }
+  bool IsLoaded() const { return loaded_; }
   // Paints a graphic control; the painter's origin is the control's top-left corner.
   virtual void Paint(QPainter&) {}
 
@@ -97,6 +101,7 @@ class TControl : public TComponent {
   QRect bounds_;
   bool visible_ = true;
   bool enabled_ = true;
+  bool loaded_ = false;
   QString caption_;
   QString accessibleName_;
   std::optional<QFont> font_;
@@ -116,6 +121,7 @@ class TWinControl : public TControl {
   static TWinControl* FromHandle(const QWidget* widget);
 
   void SetParent(TWinControl* parent) override;
+  void Loaded() override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
   bool IsWindowed() const override { return true; }

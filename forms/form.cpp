@@ -129,6 +129,7 @@ void TForm::UpdateScrollRange() {
 void TForm::Show() {
   if (!shown_) {
     shown_ = true;
+    Loaded();
     UpdateScrollRange();
     if (!outerSize_.isEmpty() && window_->windowHandle()) {
       // The outer size counts the frame, as far as the windowing system has told it. Later

@@ -26,8 +26,14 @@ void TLabel::SetCaption(const QString& caption) {
   AdjustSize();
 }
 
+void TLabel::Loaded() {
+  TControl::Loaded();
+  AdjustSize();
+}
+
 void TLabel::AdjustSize() {
-  if (!autoSize_) return;
+  // Measuring loads the font: a label measures itself only once its window is about to show.
+  if (!autoSize_ || !IsLoaded()) return;
   const QFontMetrics metrics(Font());
   SetBounds(Left(), Top(), metrics.horizontalAdvance(Caption()), metrics.height());
 }

@@ -20,6 +20,7 @@ class TLabel : public TControl {
   void SetCaption(const QString& caption) override;
 
   void Paint(QPainter& painter) override;
+  void Loaded() override;
 
  protected:
   void FontChanged() override { AdjustSize(); }
