@@ -159,6 +159,20 @@ class InfoTest : public QObject {
     QCOMPARE(Obje->Window()->size(), QSize(300, 200));
   }
 
+  void labelsMeasureTheirTextWhenTheirWindowShows() {
+    Program program;
+    // The About window is hidden: its text is not measured yet, so no font was loaded for it.
+    QCOMPARE(About->Label1.BoundsRect().size(), QSize(0, 0));
+    Open(program, "About");
+    QVERIFY(About->Label1.Width() > 40 && About->Label1.Height() > 10);
+    // A label joining a window already shown measures itself at once.
+    TLabel late;
+    late.SetFont(About->Label1.Font());
+    late.SetCaption(About->Label1.Caption());
+    late.SetParent(About);
+    QCOMPARE(late.BoundsRect().size(), About->Label1.BoundsRect().size());
+  }
+
   void voltarKeepsTheFocus() {
     Program program;
     Open(program, "Obje");
