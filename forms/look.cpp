@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
-#include <QStyleFactory>
 #include <cmath>
 
 #include "colors.h"
+#include "style.h"
 
 namespace forms {
 
@@ -71,7 +71,7 @@ void PrepareToolkit() {
 }
 
 void InstallClassicLook() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+  QApplication::setStyle(CreateClassicStyle());
   QApplication::setPalette(ClassicPalette());
   QApplication::setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
 }

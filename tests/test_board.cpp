@@ -4,7 +4,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
+#include <QToolButton>
+#include <memory>
 
 #include "forms/dispatch.h"
 #include "forms/exception.h"
@@ -121,6 +125,17 @@ class BoardTest : public QObject {
     Principal->Muda(0, 3);
     Principal->Muda(4, 3);
     QCOMPARE(program.CurrentLevels(), (Levels{8, 0, 0}));
+  }
+
+  void menuOverflowArrowShowsTheClassicIcon() {
+    Program program;
+    const auto* arrow = Principal->MainMenu1.Bar()->findChild<QToolButton*>();
+    QVERIFY(arrow);
+    const std::unique_ptr<QStyle> classic(QStyleFactory::create(QStringLiteral("Windows")));
+    const QImage expected =
+        classic->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    QVERIFY(!expected.isNull());
+    QCOMPARE(arrow->icon().pixmap(16).toImage(), expected);
   }
 
   void verdictDependsOnTheMoveCount_data() {

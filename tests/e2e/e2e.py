@@ -148,6 +148,10 @@ def test_board_and_a_seven_move_game():
           and screen.pixel(left - 1, top) != BLUE and screen.pixel(left + 93, top) != BLUE,
           "bar 1 is exactly 93 columns wide")
     screen.save(os.path.join(OUT, "screenshot.png"), (x, y, w, h))
+    with open(f"/proc/{game.process.pid}/maps") as maps:
+        loaded = maps.read()
+    check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
+          "the drawn board loaded no image-format or input-method plugin")
 
     path = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
             (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3))]
