@@ -68,6 +68,9 @@ void PrepareToolkit() {
   // The look is the program's own; a desktop theme plugin would only cost start-up time.
   QGuiApplication::setDesktopSettingsAware(false);
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  // No control takes text, so an input method would never be asked for anything; loading one
+  // costs a plugin, and for some methods a connection to their daemon.
+  qputenv("QT_IM_MODULE", "none");
 }
 
 void InstallClassicLook() {
