@@ -113,11 +113,11 @@ void TControl::SetCaption(const QString& caption) {
 }
 
 QFont TControl::Font() const {
-  if (font_) return *font_;
+  if (font_) return font_->Get();
   return parent_ ? parent_->Font() : QFont();
 }
 
-void TControl::SetFont(const QFont& font) {
+void TControl::SetFont(const TFont& font) {
   font_ = font;
   FontChanged();
   Invalidate();

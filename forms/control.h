@@ -14,6 +14,7 @@
 
 #include "colors.h"
 #include "component.h"
+#include "look.h"
 
 class QMouseEvent;
 class QPainter;
@@ -55,7 +56,7 @@ class TControl : public TComponent {
 
   // Without a font or colour of its own a control takes its parent's.
   QFont Font() const;
-  void SetFont(const QFont& font);
+  void SetFont(const TFont& font);
   TColor Color() const;
   void SetColor(TColor color);
   bool ParentColor() const { return !color_; }
@@ -104,7 +105,7 @@ class TControl : public TComponent {
   bool loaded_ = false;
   QString caption_;
   QString accessibleName_;
-  std::optional<QFont> font_;
+  std::optional<TFont> font_;
   std::optional<TColor> color_;
   TAlign align_ = alNone;
 };

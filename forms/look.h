@@ -4,6 +4,8 @@
 #include <QFlags>
 #include <QFont>
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace forms {
 
@@ -16,6 +18,27 @@ QString Family(const QString& name);
 // A font as the layouts give it: a negative height is the character height in pixels, a
 // positive one the whole cell height.
 QFont MakeFont(const QString& name, int height, TFontStyles style = {});
+
+// A font as a layout declares it, made into a toolkit font when first used: converting a cell
+// height loads the face, which a window that is not shown yet should not pay for.
+class TFont {
+ public:
+  TFont(QString name, int height, TFontStyles style = {})
+      : name_(std::move(name)), height_(height), style_(style) {}
+  // An already made toolkit font.
+  TFont(const QFont& font) : font_(font) {}  // NOLINT(google-explicit-constructor)
+
+  const QFont& Get() const {
+    if (!font_) font_ = MakeFont(name_, height_, style_);
+    return *font_;
+  }
+
+ private:
+  QString name_;
+  int height_ = 0;
+  TFontStyles style_;
+  mutable std::optional<QFont> font_;
+};
 
 // Settings that must precede the toolkit's creation.
 void PrepareToolkit();

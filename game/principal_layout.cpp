@@ -15,7 +15,7 @@ void AmountCaption(TLabel& label, TWinControl& parent, int left, int top, const 
   label.SetBounds(left, top, 97, 27);
   label.SetAlignment(taCenter);
   label.SetLayout(tlTop);
-  label.SetFont(MakeFont(QStringLiteral("Futura Md BT"), -19, fsBold));
+  label.SetFont(TFont(QStringLiteral("Futura Md BT"), -19, fsBold));
   label.SetParentColor(true);
   label.SetCaption(caption);
 }
@@ -43,7 +43,7 @@ TPrincipal::TPrincipal() {
   SetClientSize(355, 317);
   SetBorderStyle(bsSingle);
   SetBorderIcons(TBorderIcons(biSystemMenu) | biMinimize);
-  SetFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+  SetFont(TFont(QStringLiteral("MS Sans Serif"), -11));
   SetColor(clBtnFace);
   SetMenu(MainMenu1);
   OnShow = Handler(this, &TPrincipal::FormShow);

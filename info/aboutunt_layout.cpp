@@ -12,13 +12,13 @@ using namespace forms;
 TAbout::TAbout() {
   SetName(QStringLiteral("About"));
   SetCaption(QStringLiteral("Sobre o Dorvanta"));
-  SetFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+  SetFont(TFont(QStringLiteral("MS Sans Serif"), -11));
   SetColor(clBtnFace);
   SetBorderStyle(bsDialog);
   SetPosition(179, 140);
   SetClientSize(369, 193);
 
-  const QFont b = MakeFont(QStringLiteral("Futura Md BT"), -13);
+  const TFont b(QStringLiteral("Futura Md BT"), -13);
   PlaceText(Label1, *this, 11, 104, b, QStringLiteral("Criado por:"));
   // Registration number, seven spaces, full name.
   PlaceText(Label2, *this, 29, 130, b, QStringLiteral("21.407-3       Aurélio Fontoura Damasceno"));
@@ -34,9 +34,9 @@ TAbout::TAbout() {
   Panel2.SetBounds(8, 8, 353, 73);
   Panel2.SetBevelInner(bvLowered);
 
-  PlaceText(Label6, Panel2, 83, 48, MakeFont(QStringLiteral("Futura Md BT"), 16, fsBold),
+  PlaceText(Label6, Panel2, 83, 48, TFont(QStringLiteral("Futura Md BT"), 16, fsBold),
             QStringLiteral("Versão: ") + QStringLiteral(DORVANTA_SHORT_VERSION));
-  PlaceText(Label5, Panel2, 79, 8, MakeFont(QStringLiteral("Arial Black"), -24, fsBold),
+  PlaceText(Label5, Panel2, 79, 8, TFont(QStringLiteral("Arial Black"), -24, fsBold),
             QStringLiteral("Dorvanta"));
 
   PictureFrame.SetParent(&Panel2);

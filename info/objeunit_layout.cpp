@@ -11,15 +11,15 @@ using namespace forms;
 TObje::TObje() {
   SetName(QStringLiteral("Obje"));
   SetCaption(QStringLiteral("Objetivo do Jogo"));
-  SetFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+  SetFont(TFont(QStringLiteral("MS Sans Serif"), -11));
   SetColor(clBtnFace);
   SetBorderStyle(bsSizeable);
   SetPosition(195, 106);
   SetOuterSize(361, 280);
   SetAutoScroll(true);
 
-  const QFont a = MakeFont(QStringLiteral("Arial Black"), -24, fsBold);
-  const QFont b = MakeFont(QStringLiteral("Futura Md BT"), -13);
+  const TFont a(QStringLiteral("Arial Black"), -24, fsBold);
+  const TFont b(QStringLiteral("Futura Md BT"), -13);
   PlaceText(Label5, *this, 39, 8, a, QStringLiteral("Dorvanta"));
   PlaceText(Label2, *this, 11, 56, b, QStringLiteral("Objetivo:"));
   PlaceText(Label1, *this, 11, 80, b,
