@@ -57,9 +57,16 @@ QFont MakeFont(const QString& name, int height, TFontStyles style) {
   font.setBold(style.testFlag(fsBold));
   font.setPixelSize(std::abs(height));
   if (height > 0) {
-    // A cell height: scale the character size so ascent plus descent comes to it.
-    const int cell = QFontMetrics(font).height();
-    if (cell > 0) font.setPixelSize(std::max(1, (height * height + cell / 2) / cell));
+    // A cell height: the largest character size whose ascent and descent fit in it together.
+    const auto cellAt = [&font](int size) {
+      font.setPixelSize(size);
+      return QFontMetrics(font).height();
+    };
+    const int cell = std::max(1, cellAt(height));
+    int size = std::max(1, (height * height + cell / 2) / cell);
+    while (size > 1 && cellAt(size) > height) --size;
+    while (cellAt(size + 1) <= height) ++size;
+    font.setPixelSize(size);
   }
   return font;
 }

@@ -226,6 +226,9 @@ class InfoTest : public QObject {
     Open(program, "About");
     QCOMPARE(About->Window()->minimumSize(), About->Window()->maximumSize());
     QCOMPARE(About->Label6.Caption(), QStringLiteral("Versão: 1.00"));
+    // Its font height of 16 is the whole cell, so the auto-sized label is 16 high.
+    QCOMPARE(About->Label6.Height(), 16);
+    QVERIFY(About->Label6.Font().bold());
     const QRegularExpression credit(QStringLiteral("^\\d\\d\\.\\d\\d\\d-\\d {7}\\S.*\\S$"));
     for (const TLabel* line : {&About->Label2, &About->Label3, &About->Label4})
       QVERIFY2(credit.match(line->Caption()).hasMatch(), qPrintable(line->Caption()));
