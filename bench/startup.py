@@ -6,6 +6,7 @@ it (the window mapped and the blue water on screen). usage: startup.py GAME MINI
 
 import os
 import random
+import select
 import statistics
 import subprocess
 import sys
@@ -34,11 +35,26 @@ def peak_rss_kb(pid):
     return 0
 
 
+def wait_for_map(screen, process, program):
+    """Sleeps until a top-level window maps, so that polling the screen does not take processor
+    time from the program while it starts."""
+    while True:
+        while screen.pending_events():
+            if screen.next_event().type == X.MapNotify:
+                return
+        if process.poll() is not None:
+            raise RuntimeError(f"{program} ended before it showed a window")
+        select.select([screen], [], [], 0.05)
+
+
 def one_run(program, screen):
     environment = dict(os.environ)
     environment.pop("QT_QPA_PLATFORM", None)
+    while screen.pending_events():  # what the last run's windows left
+        screen.next_event()
     start = time.perf_counter()
     process = subprocess.Popen([program], env=environment)
+    wait_for_map(screen, process, program)
     while not blue_on_screen(screen):
         if process.poll() is not None:
             raise RuntimeError(f"{program} ended before it painted")
@@ -55,6 +71,7 @@ def one_run(program, screen):
 
 def main():
     screen = xdisplay.Display()
+    screen.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
     if blue_on_screen(screen):
         sys.exit("something blue is already on screen at the probe")
     times = {GAME: [], MINIMAL: []}
