@@ -71,6 +71,9 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (!qApp) {
     PrepareToolkit();
+    // The font configuration loads while the toolkit connects to the display; it is done
+    // before any window can measure text.
+    const std::jthread fonts = PreloadFontConfiguration();
     toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc, toolkitArgv);
   }
   InstallClassicLook();

@@ -6,6 +6,10 @@
 #include <QPalette>
 #include <cmath>
 
+#ifdef FORMS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include "colors.h"
 #include "style.h"
 
@@ -78,6 +82,14 @@ void PrepareToolkit() {
   // No control takes text, so an input method would never be asked for anything; loading one
   // costs a plugin, and for some methods a connection to their daemon.
   qputenv("QT_IM_MODULE", "none");
+}
+
+std::jthread PreloadFontConfiguration() {
+#ifdef FORMS_FONTCONFIG
+  return std::jthread([] { FcInit(); });
+#else
+  return {};
+#endif
 }
 
 void InstallClassicLook() {

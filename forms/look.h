@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QString>
+#include <thread>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,9 @@ class TFont {
 
 // Settings that must precede the toolkit's creation.
 void PrepareToolkit();
+// Reads the system's font configuration on a second thread, which the toolkit would otherwise do
+// when it first measures text; the thread is joined when the returned object is destroyed.
+std::jthread PreloadFontConfiguration();
 // The program's own look: fonts for the family names the layouts use, classic palette and style.
 void InstallClassicLook();
 
