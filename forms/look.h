@@ -4,8 +4,8 @@
 #include <QFlags>
 #include <QFont>
 #include <QString>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace forms {
