@@ -19,7 +19,9 @@ struct PaintCounter : QObject {
   }
 };
 
-double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+double CpuSeconds() {
+  return double(std::clock()) / CLOCKS_PER_SEC;
+}
 
 }  // namespace
 
