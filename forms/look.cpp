@@ -69,7 +69,7 @@ QFont MakeFont(const QString& name, int height, TFontStyles style) {
     const int cell = std::max(1, cellAt(height));
     int size = std::max(1, (height * height + cell / 2) / cell);
     while (size > 1 && cellAt(size) > height) --size;
-    while (cellAt(size + 1) <= height) ++size;
+    while (size < height && cellAt(size + 1) <= height) ++size;
     font.setPixelSize(size);
   }
   return font;
