@@ -57,6 +57,19 @@ def geometry(window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def activity(pid):
+    """Processor time in clock ticks, and wake-ups, of all of a process's threads so far."""
+    ticks = wakeups = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        ticks += int(fields[11]) + int(fields[12])
+        with open(f"/proc/{pid}/task/{task}/status") as status:
+            wakeups += next(int(line.split()[1]) for line in status
+                            if line.startswith("voluntary_ctxt_switches:"))
+    return ticks, wakeups
+
+
 class Screen:
     """A screenshot of the whole screen, taken with ImageMagick (xwd shows Qt's boxes black)."""
 
@@ -152,6 +165,11 @@ def test_board_and_a_seven_move_game():
         loaded = maps.read()
     check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
           "the drawn board loaded no image-format or input-method plugin")
+    before = activity(game.process.pid)
+    time.sleep(1)
+    after = activity(game.process.pid)
+    check(after[0] == before[0] and after[1] - before[1] <= 2,
+          f"waiting for input takes no processor time (ticks, wake-ups: {before} -> {after})")
 
     path = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
             (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3))]
