@@ -83,8 +83,8 @@ void TApplication::Initialize() {
 }
 
 void TApplication::SetTitle(const QString& title) {
+  // Not the toolkit's display name: the toolkit would append that to every window's title.
   title_ = title;
-  QGuiApplication::setApplicationDisplayName(title);
 }
 
 void TApplication::SetIcon(const QIcon& icon) {
