@@ -2,7 +2,9 @@
 #include "form.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -23,8 +25,15 @@ class FormWindow : public QWidget {
     event->accept();
     form_.CloseRequested();
   }
+  // The window manager reports the frame with the geometry it gives the window once mapped.
+  void moveEvent(QMoveEvent*) override { FrameMayBeKnown(); }
+  void resizeEvent(QResizeEvent*) override { FrameMayBeKnown(); }
 
  private:
+  void FrameMayBeKnown() {
+    if (form_.fittingFrame_) form_.FitFrameToOuterSize();
+  }
+
   TForm& form_;
 };
 
@@ -61,7 +70,8 @@ void TForm::FontChanged() {
 }
 
 void TForm::SetPosition(int left, int top) {
-  window_->move(left, top);
+  position_ = QPoint(left, top);
+  window_->move(*position_);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -131,16 +141,38 @@ void TForm::Show() {
     shown_ = true;
     Loaded();
     UpdateScrollRange();
-    if (!outerSize_.isEmpty() && window_->windowHandle()) {
-      // The outer size counts the frame, as far as the windowing system has told it. Later
-      // showings keep whatever size the user gave the window.
-      window_->resize(outerSize_.shrunkBy(window_->windowHandle()->frameMargins()));
-    }
+    PlaceFrame();
     Dispatch(OnShow, this);
   }
   window_->show();
   window_->raise();
   window_->activateWindow();
+}
+
+void TForm::PlaceFrame() {
+  // The designed position is the frame's top-left corner. The toolkit tells the window manager
+  // so only for a window placed just before it is created: any later geometry, a layout's
+  // included, makes the position the client area's.
+  layout_->activate();
+  if (position_) window_->move(*position_);
+  window_->winId();
+  // The outer size counts the frame: fitted now if the frame is known, else once the window
+  // manager has framed the window. Later showings keep whatever size the user gave it.
+  if (!outerSize_.isEmpty()) {
+    fittingFrame_ = true;
+    FitFrameToOuterSize();
+  }
+}
+
+void TForm::FitFrameToOuterSize() {
+  const QMargins frame = window_->windowHandle()->frameMargins();
+  if (frame.isNull() && !window_->isVisible()) {
+    window_->resize(outerSize_);
+    return;
+  }
+  if (frame.isNull()) return;
+  fittingFrame_ = false;
+  window_->resize(outerSize_.shrunkBy(frame));
 }
 
 void TForm::Hide() {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QFlags>
+#include <QPoint>
+#include <QSize>
+#include <optional>
 
 #include "bevel.h"
 #include "control.h"
@@ -60,6 +63,8 @@ class TForm : public TWinControl {
   void CloseRequested();
   void ApplyWindowFlags();
   void UpdateScrollRange();
+  void PlaceFrame();
+  void FitFrameToOuterSize();
 
   FormWindow* window_;
   QVBoxLayout* layout_;
@@ -67,7 +72,9 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
+  std::optional<QPoint> position_;
   QSize outerSize_;
+  bool fittingFrame_ = false;  // the outer size waits for the frame to be known
   bool shown_ = false;
 };
 
