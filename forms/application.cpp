@@ -11,6 +11,7 @@
 #include "exception.h"
 #include "look.h"
 #include "menu.h"
+#include "platform.h"
 
 namespace forms {
 
@@ -138,7 +139,8 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TApplication::InMainWindow(std::function<void()> action) {
-  if (mainForm_->Window()->isActiveWindow()) {
+  // A Wayland client cannot activate a window of its own; the menu opens in front all the same.
+  if (mainForm_->Window()->isActiveWindow() || OnWayland()) {
     action();
     return;
   }

@@ -53,7 +53,8 @@ class TApplication : public QObject {
  private:
   bool RouteKey(QObject* receiver, QKeyEvent& key);
   bool RouteMenuKey(TForm& form, const QKeyEvent& key);
-  // Activates the main window and then works its menu, which needs the window active.
+  // Activates the main window and then works its menu, which needs the window active where the
+  // program can activate its windows.
   void InMainWindow(std::function<void()> action);
 
   std::unique_ptr<QApplication> toolkit_;

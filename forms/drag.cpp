@@ -8,6 +8,7 @@
 
 #include "control.h"
 #include "dispatch.h"
+#include "platform.h"
 
 namespace forms::drag {
 
@@ -18,15 +19,25 @@ struct Target {
   QPoint at;  // in the target's client coordinates
 };
 
-// The topmost visible, enabled control under a screen point: the windowed control there, or the
-// graphic child of it whose full bounds hold the point.
-Target FindTarget(QPoint global) {
-  TWinControl* windowed = TWinControl::FromHandle(QApplication::widgetAt(global));
+// The topmost visible, enabled control at a widget under the pointer: that windowed control, or
+// the graphic child of it whose full bounds hold the point.
+Target FindTarget(QWidget* under, QPoint global) {
+  TWinControl* windowed = TWinControl::FromHandle(under);
   if (!windowed || !windowed->Enabled()) return {};
   const QPoint client = windowed->Handle()->mapFromGlobal(global) - windowed->ClientOrigin();
   if (TControl* child = windowed->ControlAtPos(client))
     return {child, client - child->BoundsRect().topLeft()};
   return {windowed, client};
+}
+
+QWidget* WidgetUnder(QWidget& receiver, const QMouseEvent& event, bool grabbing) {
+  // With the pointer captured, the windowing system says which window is on top at a point.
+  if (grabbing) return QApplication::widgetAt(event.globalPosition().toPoint());
+  // Without, the event comes to the window under the pointer (or to the one pressed in, while a
+  // button is held); where the program's windows lie on the screen is not known.
+  QWidget* window = receiver.window();
+  const QPoint at = receiver.mapTo(window, event.position().toPoint());
+  return window->rect().contains(at) ? window->childAt(at) : nullptr;
 }
 
 bool Accepts(const Target& target, TControl& source, TDragState state) {
@@ -48,16 +59,19 @@ class Tracker : public QObject {
     if (!root->IsWindowed()) return;
     QWidget* window = static_cast<TWinControl*>(root)->Handle()->window();
     source_ = &source;
-    grabber_ = window;
+    window_ = window;
     target_ = {};
-    window->grabMouse();
+    // A Wayland compositor captures the pointer only while a button is held, and refuses a
+    // program's own capture; under X11 the window captures it until the drag ends.
+    grabbing_ = !OnWayland();
+    if (grabbing_) window->grabMouse();
     QApplication::setOverrideCursor(Qt::ForbiddenCursor);
     qApp->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (QWidget::mouseGrabber() != grabber_) {
+    if (grabbing_ && QWidget::mouseGrabber() != window_) {
       Finish();  // someone else has the pointer now
       return false;
     }
@@ -67,12 +81,18 @@ class Tracker : public QObject {
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
         if (!watched->isWidgetType()) return false;  // its window sees it first, then a widget
-        if (watched != grabber_) {
+        if (grabbing_ && watched != window_) {
           Finish();
           return false;
         }
-        Mouse(static_cast<QMouseEvent&>(*event));
+        Mouse(static_cast<QWidget&>(*watched), static_cast<QMouseEvent&>(*event));
         return true;
+      case QEvent::Leave:
+        // Without a capture, a pointer that leaves the window with no button held is out of
+        // sight: the drag is lost as when a capture is taken away.
+        if (!grabbing_ && watched == window_ && QGuiApplication::mouseButtons() == Qt::NoButton)
+          Finish();
+        return false;
       case QEvent::ShortcutOverride:
         event->accept();  // claimed, so no shortcut fires; the key itself is swallowed next
         return true;
@@ -81,10 +101,10 @@ class Tracker : public QObject {
         return true;  // the pointer is captured: no key reaches a window
       case QEvent::WindowDeactivate:
       case QEvent::Hide:
-        if (watched == grabber_) Finish();
+        if (watched == window_) Finish();
         return false;
       case QEvent::WindowStateChange:
-        if (watched == grabber_ && grabber_->isMinimized()) Finish();
+        if (watched == window_ && window_->isMinimized()) Finish();
         return false;
       default:
         return false;
@@ -92,17 +112,15 @@ class Tracker : public QObject {
   }
 
  private:
-  void Mouse(QMouseEvent& event) {
-    const QPoint global = event.globalPosition().toPoint();
+  void Mouse(QWidget& receiver, QMouseEvent& event) {
     if (event.type() == QEvent::MouseMove) {
-      Move(global);
+      Move(FindTarget(WidgetUnder(receiver, event, grabbing_), event.globalPosition().toPoint()));
     } else if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) {
       Drop();  // on the target of the last movement; other buttons' presses and releases do nothing
     }
   }
 
-  void Move(QPoint global) {
-    const Target found = FindTarget(global);
+  void Move(const Target& found) {
     target_ = found;
     const bool accept = Accepts(found, *source_, TDragState::dsDragMove);
     if (Active())
@@ -121,15 +139,16 @@ class Tracker : public QObject {
   void Finish() {
     if (!Active()) return;
     qApp->removeEventFilter(this);
-    if (grabber_) grabber_->releaseMouse();
+    if (grabbing_ && window_) window_->releaseMouse();
     QApplication::restoreOverrideCursor();
     source_ = nullptr;
-    grabber_ = nullptr;
+    window_ = nullptr;
     target_ = {};
   }
 
   TControl* source_ = nullptr;
-  QPointer<QWidget> grabber_;
+  QPointer<QWidget> window_;
+  bool grabbing_ = false;
   Target target_;
 };
 
