@@ -1,0 +1,214 @@
+# SPDX-License-Identifier: MIT
+"""The desktops the end-to-end tests run on, behind one small interface: real pointer and key
+input, screenshots, and each window's titles and geometry as the window system knows them.
+
+X11: an X server, bare or with a window manager; input through XTEST (xdotool), windows read
+with Xlib, screenshots with ImageMagick. Wayland: a sway compositor; input and screenshots
+through its VNC server (wayvnc), windows read from sway's tree."""
+
+import json
+import os
+import subprocess
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
+
+import rfb
+
+
+def wait_for(condition, what, timeout=30.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
+                          text=True).stdout
+
+
+class XScreen:
+    """A screenshot of the whole X screen (xwd shows Qt's boxes black)."""
+
+    def __init__(self):
+        self.raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                                  check=True, capture_output=True).stdout
+        self.width = 1024
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def save(self, path, box):
+        subprocess.run(["import", "-window", "root", "-crop",
+                        "{}x{}+{}+{}".format(box[2], box[3], box[0], box[1]), "+repage", path],
+                       check=True)
+
+
+class X11:
+    kind = "x11"
+    # Where a program's window goes is the program's to say.
+    places_windows = True
+
+    def __init__(self, window_manager):
+        self.name = window_manager or "Xvfb"
+        self.window_manager = window_manager
+        self.display = xdisplay.Display()
+        self.root = self.display.screen().root
+        self.atoms = {name: self.display.intern_atom(name)
+                      for name in ("_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
+                                   "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
+
+    def find(self, title, pid=None):
+        """Visible windows with this exact title; of one process when its id is given."""
+        owner = ["--all", "--pid", str(pid)] if pid else []
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", *owner, "--name",
+                                f"^{title}$"], capture_output=True, text=True).stdout.split()
+        return [int(w) for w in found]
+
+    def _window(self, window):
+        return self.display.create_resource_object("window", window)
+
+    def titles(self, window):
+        """Every title the window carries: the ICCCM one and the one current desktops show."""
+        w = self._window(window)
+        net = w.get_full_property(self.atoms["_NET_WM_NAME"], self.atoms["UTF8_STRING"])
+        return {w.get_wm_name(), net.value.decode() if net else None}
+
+    def client_rect(self, window):
+        w = self._window(window)
+        at = self.root.translate_coords(w, 0, 0)
+        size = w.get_geometry()
+        return at.x, at.y, size.width, size.height
+
+    def outer_rect(self, window):
+        """The rectangle with the window manager's frame, as far as it says (_NET_FRAME_EXTENTS)."""
+        x, y, w, h = self.client_rect(window)
+        extents = self._window(window).get_full_property(self.atoms["_NET_FRAME_EXTENTS"],
+                                                         X.AnyPropertyType)
+        left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def focus(self, window):
+        # Without a window manager there is nothing to activate a window: focus it directly.
+        xdo("windowactivate" if self.window_manager else "windowfocus", "--sync", window)
+
+    def close(self, window):
+        """Sends the close request the title bar's close box would."""
+        w = self._window(window)
+        message = xevent.ClientMessage(window=w, client_type=self.atoms["WM_PROTOCOLS"],
+                                       data=(32, [self.atoms["WM_DELETE_WINDOW"], X.CurrentTime,
+                                                  0, 0, 0]))
+        w.send_event(message, event_mask=X.NoEventMask)
+        self.display.flush()
+
+    def move_window(self, window, x, y):
+        xdo("windowmove", "--sync", window, x, y)
+
+    def move(self, x, y):
+        xdo("mousemove", x, y)
+
+    def press(self, button=1):
+        xdo("mousedown", button)
+
+    def release(self, button=1):
+        xdo("mouseup", button)
+
+    def key(self, combo):
+        # Press and release both through XTEST, to the focused window.
+        xdo("key", combo)
+
+    def park(self):
+        pass  # screenshots of an X screen show no pointer
+
+    def screen(self):
+        return XScreen()
+
+
+class Sway:
+    kind = "wayland"
+    # The compositor places every window; a Wayland client cannot say where.
+    places_windows = False
+
+    def __init__(self, vnc_socket):
+        self.name = "sway"
+        self.vnc = rfb.Vnc(vnc_socket)
+
+    def _nodes(self):
+        tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
+                                         capture_output=True, text=True).stdout)
+        pending = [tree]
+        while pending:
+            node = pending.pop()
+            if node.get("pid"):
+                yield node
+            pending += node.get("nodes", []) + node.get("floating_nodes", [])
+
+    def _node(self, window):
+        return next((n for n in self._nodes() if n["id"] == window), None)
+
+    def find(self, title, pid=None):
+        return [n["id"] for n in self._nodes()
+                if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]]
+
+    def titles(self, window):
+        return {self._node(window)["name"]}
+
+    def client_rect(self, window):
+        node = self._node(window)
+        outer, inner = node["rect"], node["window_rect"]
+        return (outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"],
+                inner["height"])
+
+    def outer_rect(self, window):
+        node = self._node(window)
+        outer, title = node["rect"], node["deco_rect"]
+        return outer["x"], outer["y"] - title["height"], outer["width"], \
+            outer["height"] + title["height"]
+
+    def _command(self, window, command):
+        subprocess.run(["swaymsg", f"[con_id={window}]", command], check=True,
+                       capture_output=True)
+
+    def focus(self, window):
+        self._command(window, "focus")
+
+    def close(self, window):
+        self._command(window, "kill")
+
+    def move_window(self, window, x, y):
+        self._command(window, f"move absolute position {x} {y}")
+
+    def move(self, x, y):
+        self.vnc.move(x, y)
+        time.sleep(0.02)  # the VNC server passes input on as it comes, not in order with swaymsg
+
+    def press(self, button=1):
+        self.vnc.button(button, True)
+        time.sleep(0.02)
+
+    def release(self, button=1):
+        self.vnc.button(button, False)
+        time.sleep(0.02)
+
+    def key(self, combo):
+        self.vnc.tap(combo)
+        time.sleep(0.05)
+
+    def park(self):
+        """The compositor draws the pointer into the screen: out of the way, in a corner."""
+        self.move(self.vnc.width - 1, self.vnc.height - 1)
+
+    def screen(self):
+        return self.vnc.screen()
+
+
+def connect(kind):
+    if kind == "sway":
+        return Sway(os.environ["DORVANTA_VNC_SOCKET"])
+    return X11(None if kind == "x11" else kind)
