@@ -71,6 +71,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (!qApp) {
+    ChooseWindowSystem();
     PrepareToolkit();
     // The font configuration loads while the toolkit connects to the display; it is done
     // before any window can measure text.

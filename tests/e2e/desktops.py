@@ -131,12 +131,13 @@ class X11:
 
 
 class Sway:
+    """sway, with the program on Wayland or, through Xwayland, on X11."""
     kind = "wayland"
     # The compositor places every window; a Wayland client cannot say where.
     places_windows = False
 
-    def __init__(self, vnc_socket):
-        self.name = "sway"
+    def __init__(self, name, vnc_socket):
+        self.name = name
         self.vnc = rfb.Vnc(vnc_socket)
 
     def _nodes(self):
@@ -185,8 +186,12 @@ class Sway:
         self._command(window, f"move absolute position {x} {y}")
 
     def move(self, x, y):
+        # As a hand would, from a pixel away: Xwayland loses a press that follows the pointer's
+        # first motion into a window at once.
+        self.vnc.move(x + 1, y)
+        time.sleep(0.03)
         self.vnc.move(x, y)
-        time.sleep(0.02)  # the VNC server passes input on as it comes, not in order with swaymsg
+        time.sleep(0.03)
 
     def press(self, button=1):
         self.vnc.button(button, True)
@@ -209,6 +214,6 @@ class Sway:
 
 
 def connect(kind):
-    if kind == "sway":
-        return Sway(os.environ["DORVANTA_VNC_SOCKET"])
+    if kind in ("sway", "xwayland"):
+        return Sway(kind, os.environ["DORVANTA_VNC_SOCKET"])
     return X11(None if kind == "x11" else kind)
