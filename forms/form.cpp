@@ -70,8 +70,8 @@ void TForm::FontChanged() {
 }
 
 void TForm::SetPosition(int left, int top) {
-  position_ = QPoint(left, top);
-  window_->move(*position_);
+  positioned_ = true;
+  window_->move(left, top);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -150,11 +150,11 @@ void TForm::Show() {
 }
 
 void TForm::PlaceFrame() {
-  // The designed position is the frame's top-left corner. The toolkit tells the window manager
-  // so only for a window placed just before it is created: any later geometry, a layout's
-  // included, makes the position the client area's.
+  // A window's position is its frame's top-left corner. The toolkit tells the window manager so
+  // only for a window placed just before it is created: any later geometry, a layout's included,
+  // makes the position the client area's. So it is placed again where it was last put.
   layout_->activate();
-  if (position_) window_->move(*position_);
+  if (positioned_) window_->move(window_->pos());
   window_->winId();
   // The outer size counts the frame: fitted now if the frame is known, else once the window
   // manager has framed the window. Later showings keep whatever size the user gave it.

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <QFlags>
-#include <QPoint>
 #include <QSize>
-#include <optional>
 
 #include "bevel.h"
 #include "control.h"
@@ -72,7 +70,7 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
-  std::optional<QPoint> position_;
+  bool positioned_ = false;  // the program said where the window goes
   QSize outerSize_;
   bool fittingFrame_ = false;  // the outer size waits for the frame to be known
   bool shown_ = false;
