@@ -166,11 +166,11 @@ void TForm::PlaceFrame() {
 
 void TForm::FitFrameToOuterSize() {
   const QMargins frame = window_->windowHandle()->frameMargins();
-  if (frame.isNull() && !window_->isVisible()) {
-    window_->resize(outerSize_);
+  if (frame.isNull()) {
+    // Not framed yet, or never (no window manager): the whole size is the client area's.
+    if (!window_->isVisible()) window_->resize(outerSize_);
     return;
   }
-  if (frame.isNull()) return;
   fittingFrame_ = false;
   window_->resize(outerSize_.shrunkBy(frame));
 }
