@@ -7,7 +7,7 @@ import struct
 import subprocess
 
 # X keysyms of the keys the tests press.
-KEYSYMS = {"F2": 0xFFBF, "F10": 0xFFC7, "Return": 0xFF0D, "Escape": 0xFF1B, "Alt": 0xFFE9,
+KEYSYMS = {"F2": 0xFFBF, "F10": 0xFFC7, "Return": 0xFF0D, "Alt": 0xFFE9,
            "space": 0x20}
 BUTTONS = {1: 1, 2: 2, 3: 4}  # left, middle, right: bits of the button mask
 
@@ -96,7 +96,7 @@ class Vnc:
             if kind == 2:  # bell
                 continue
             if kind == 3:  # cut text
-                self._read(self._read_cut_length())
+                self._read(struct.unpack(">3xI", self._read(7))[0])
                 continue
             raise RuntimeError(f"unexpected RFB message {kind}")
         count = struct.unpack(">xH", self._read(3))[0]
@@ -112,9 +112,6 @@ class Vnc:
                 rgb[start + 1:start + w * 3:3] = line[1::4]
                 rgb[start + 2:start + w * 3:3] = line[0::4]
         return Screen(self.width, self.height, rgb)
-
-    def _read_cut_length(self):
-        return struct.unpack(">3xI", self._read(7))[0]
 
     def close(self):
         self.sock.close()
