@@ -296,7 +296,7 @@ def test_hostile_arguments():
     plain.exit_code()
     trace = os.path.join(OUT, "hostile.strace")
     noise = [f"-{i}x{'y' * (i % 7)}" for i in range(1000)]
-    hostile = ["-stylesheet", "/etc/passwd", "-platformpluginpath", "/tmp/x", "-session", "s",
+    hostile = ["-stylesheet", "/etc/passwd", "-platformpluginpath", "/no-such-plugins", "-session", "s",
                "-platform", "bogus", *noise]
     # LeakSanitizer cannot work under strace; the other tests check for leaks.
     game = Game(*hostile, env={"ASAN_OPTIONS": "detect_leaks=0"},
@@ -308,7 +308,7 @@ def test_hostile_arguments():
     DESKTOP.close(game.window)
     check(game.exit_code() == 0, "and ends with exit code 0")
     opened = open(trace).read()
-    check("/etc/passwd" not in opened and "/tmp/x" not in opened,
+    check("/etc/passwd" not in opened and "/no-such-plugins" not in opened,
           "none of the files named on the command line was opened")
 
 
