@@ -296,8 +296,8 @@ def test_hostile_arguments():
     plain.exit_code()
     trace = os.path.join(OUT, "hostile.strace")
     noise = [f"-{i}x{'y' * (i % 7)}" for i in range(1000)]
-    hostile = ["-stylesheet", "/etc/passwd", "-platformpluginpath", "/no-such-plugins", "-session", "s",
-               "-platform", "bogus", *noise]
+    hostile = ["-stylesheet", "/etc/passwd", "-platformpluginpath", "/no-such-plugins",
+               "-session", "s", "-platform", "bogus", *noise]
     # LeakSanitizer cannot work under strace; the other tests check for leaks.
     game = Game(*hostile, env={"ASAN_OPTIONS": "detect_leaks=0"},
                 command=["strace", "-f", "-e", "trace=open,openat", "-o", trace])
