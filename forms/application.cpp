@@ -76,6 +76,7 @@ void TApplication::Initialize() {
     // The font configuration loads while the toolkit connects to the display; it is done
     // before any window can measure text.
     const std::jthread fonts = PreloadFontConfiguration();
+    const ConnectingToWindowSystem connecting;
     toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc, toolkitArgv);
   }
   InstallClassicLook();

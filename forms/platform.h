@@ -12,6 +12,23 @@ bool OnWayland();
 // the user named a platform. Qt's Wayland plugin brings up EGL and Mesa even for a program that
 // never draws with OpenGL: on sway it took the first frame from 57 to 273 ms and the resident
 // memory from 29 to 80 MB. Under X11 the window manager also honours the designed positions.
+// Where the environment names no window system at all, says so and ends the program.
 void ChooseWindowSystem();
+
+// One line on standard error: no window system could be reached, and the variables that name
+// one; then the process ends with status 1.
+[[noreturn]] void NoWindowSystem();
+
+// While the toolkit connects to the window system. Qt tries each platform of its list in turn:
+// what a platform that gave way said goes with it, so that a fallback that works starts as
+// quietly as the first choice would have; what the others said is passed on once connected.
+// Qt aborts when none starts: the process says why in one line and ends with status 1 instead.
+class ConnectingToWindowSystem {
+ public:
+  ConnectingToWindowSystem();
+  ~ConnectingToWindowSystem();
+  ConnectingToWindowSystem(const ConnectingToWindowSystem&) = delete;
+  ConnectingToWindowSystem& operator=(const ConnectingToWindowSystem&) = delete;
+};
 
 }  // namespace forms
