@@ -132,6 +132,8 @@ void TApplication::ShowException(const std::exception& e) {
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
     return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  // Closing the main window ends the program; any other window is only hidden.
+  if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) Terminate();
   // A click before the main window came up overrides the menu key that asked for it.
   if (event->type() == QEvent::MouseButtonPress) pendingMenuAction_ = {};
   if (event->type() == QEvent::WindowActivate && pendingMenuAction_ && mainForm_ &&

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "form.h"
 
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
-#include "application.h"
 #include "dispatch.h"
 #include "menu.h"
 
@@ -21,19 +22,11 @@ class FormWindow : public QWidget {
   TForm& Form() const { return form_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    event->accept();
-    form_.CloseRequested();
-  }
   // The window manager reports the frame with the geometry it gives the window once mapped.
-  void moveEvent(QMoveEvent*) override { FrameMayBeKnown(); }
-  void resizeEvent(QResizeEvent*) override { FrameMayBeKnown(); }
+  void moveEvent(QMoveEvent*) override { form_.FrameMayBeKnown(); }
+  void resizeEvent(QResizeEvent*) override { form_.FrameMayBeKnown(); }
 
  private:
-  void FrameMayBeKnown() {
-    if (form_.fittingFrame_) form_.FitFrameToOuterSize();
-  }
-
   TForm& form_;
 };
 
@@ -141,8 +134,8 @@ void TForm::Show() {
     shown_ = true;
     Loaded();
     UpdateScrollRange();
-    PlaceFrame();
     Dispatch(OnShow, this);
+    PlaceFrame();
   }
   window_->show();
   window_->raise();
@@ -152,9 +145,13 @@ void TForm::Show() {
 void TForm::PlaceFrame() {
   // A window's position is its frame's top-left corner. The toolkit tells the window manager so
   // only for a window placed just before it is created: any later geometry, a layout's included,
-  // makes the position the client area's. So it is placed again where it was last put.
+  // makes the position the client area's. So it is placed again where it was last put, moved
+  // onto the screen should it not fit there.
   layout_->activate();
-  if (positioned_) window_->move(window_->pos());
+  if (positioned_) {
+    window_->move(KeptOnScreen(window_->frameGeometry()));
+    keepingOnScreen_ = true;
+  }
   window_->winId();
   // The outer size counts the frame: fitted now if the frame is known, else once the window
   // manager has framed the window. Later showings keep whatever size the user gave it.
@@ -162,10 +159,40 @@ void TForm::PlaceFrame() {
     fittingFrame_ = true;
     FitFrameToOuterSize();
   }
+  FrameMayBeKnown();
+}
+
+QMargins TForm::FrameMargins() const {
+  const QWindow* handle = window_->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+void TForm::FrameMayBeKnown() {
+  if (fittingFrame_) FitFrameToOuterSize();
+  // Once framed, the frame too is kept on the screen; where the window goes later is the user's.
+  if (keepingOnScreen_ && !FrameMargins().isNull()) {
+    keepingOnScreen_ = false;
+    const QRect frame = window_->frameGeometry();
+    if (const QPoint at = KeptOnScreen(frame); at != frame.topLeft()) window_->move(at);
+  }
+}
+
+QPoint TForm::KeptOnScreen(const QRect& frame) const {
+  // The least move that puts the frame within the screen's available area; a frame larger than
+  // that area keeps its top-left corner on it.
+  const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = window_->screen();
+  if (!screen) return frame.topLeft();
+  const QRect area = screen->availableGeometry();
+  const auto within = [](int at, int size, int start, int end) {
+    return std::max(start, std::min(at, end - size));
+  };
+  return {within(frame.x(), frame.width(), area.left(), area.left() + area.width()),
+          within(frame.y(), frame.height(), area.top(), area.top() + area.height())};
 }
 
 void TForm::FitFrameToOuterSize() {
-  const QMargins frame = window_->windowHandle()->frameMargins();
+  const QMargins frame = FrameMargins();
   if (frame.isNull()) {
     // Not framed yet, or never (no window manager): the whole size is the client area's.
     if (!window_->isVisible()) window_->resize(outerSize_);
@@ -185,11 +212,6 @@ void TForm::Close() {
 
 bool TForm::Showing() const {
   return window_->isVisible();
-}
-
-void TForm::CloseRequested() {
-  // Closing the main window ends the program; any other window is only hidden.
-  if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
 void TForm::PaintWindow(QPainter& painter) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QFlags>
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 #include "bevel.h"
@@ -58,10 +60,12 @@ class TForm : public TWinControl {
 
  private:
   friend class FormWindow;
-  void CloseRequested();
   void ApplyWindowFlags();
   void UpdateScrollRange();
   void PlaceFrame();
+  QMargins FrameMargins() const;
+  void FrameMayBeKnown();
+  QPoint KeptOnScreen(const QRect& frame) const;
   void FitFrameToOuterSize();
 
   FormWindow* window_;
@@ -72,7 +76,8 @@ class TForm : public TWinControl {
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
   bool positioned_ = false;  // the program said where the window goes
   QSize outerSize_;
-  bool fittingFrame_ = false;  // the outer size waits for the frame to be known
+  bool fittingFrame_ = false;     // the outer size waits for the frame to be known
+  bool keepingOnScreen_ = false;  // the frame is kept on the screen once known
   bool shown_ = false;
 };
 
