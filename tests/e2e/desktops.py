@@ -38,7 +38,7 @@ class XScreen:
     def __init__(self):
         self.raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                                   check=True, capture_output=True).stdout
-        self.width = 1024
+        self.width, self.height = 1024, 768
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -54,6 +54,7 @@ class X11:
     kind = "x11"
     # Where a program's window goes is the program's to say.
     places_windows = True
+    default_platform = "xcb"
 
     def __init__(self, window_manager):
         self.name = window_manager or "Xvfb"
@@ -107,8 +108,16 @@ class X11:
         w.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
+    def platform(self, window):
+        return "xcb"
+
     def move_window(self, window, x, y):
         xdo("windowmove", "--sync", window, x, y)
+
+    def raise_window(self, window):
+        """Brings a window to the top without activating it."""
+        xdo("windowraise", window)
+        self.display.sync()
 
     def move(self, x, y):
         xdo("mousemove", x, y)
@@ -139,6 +148,8 @@ class Sway:
     def __init__(self, name, vnc_socket):
         self.name = name
         self.vnc = rfb.Vnc(vnc_socket)
+        # Where the session serves X11 too, the game chooses it.
+        self.default_platform = "xcb" if name == "xwayland" else "wayland"
 
     def _nodes(self):
         tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
@@ -159,6 +170,9 @@ class Sway:
 
     def titles(self, window):
         return {self._node(window)["name"]}
+
+    def platform(self, window):
+        return "xcb" if self._node(window)["shell"] == "xwayland" else "wayland"
 
     def client_rect(self, window):
         node = self._node(window)

@@ -5,35 +5,16 @@ manager, or a Wayland compositor), driven by real pointer and key input, checked
 of the real screen, on the windows as the window system shows them, on its standard error and
 on its exit code.
 
-usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being x11, a window manager's name, or sway."""
+usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's."""
 
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
-from desktops import connect, wait_for
-
-DESKTOP = connect(sys.argv[1])
-BINARY = os.path.abspath(sys.argv[2])
-OUT = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp()
-os.makedirs(OUT, exist_ok=True)
-BLUE = (0, 0, 255)
-CLIENT_W, CLIENT_H = 355, 317
-# Bars in client coordinates: bottle client origin, 93 columns, base line of the visible part.
-BOTTLES = {1: (18, 42, 236, 4), 2: (130, 132, 147, 3), 3: (242, 192, 86, 4)}
-SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
-               (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3)), (3, 1, (4, 4, 0))]
-FAILED = []
-PASSED = []
-STARTED = []  # every process a test started, to end whatever a failed test left running
-
-
-def check(condition, what):
-    what = f"[{DESKTOP.name}] {what}"
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    (PASSED if condition else FAILED).append(what)
+import environments
+from desktops import wait_for
+from play import (BACKGROUND, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES,
+                  Game, check, run, settled)
 
 
 def activity(pid):
@@ -49,107 +30,14 @@ def activity(pid):
     return ticks, wakeups
 
 
-def settled(read, what):
-    """A value the window system reports, once it has stopped changing (a window manager frames
-    and places a new window in steps)."""
-    last = [None]
-
-    def same_twice():
-        value = read()
-        stable, last[0] = value == last[0], value
-        time.sleep(0.15)
-        return stable
-    wait_for(same_twice, what, timeout=10)
-    return last[0]
-
-
-class Game:
-    def __init__(self, *args, env=None, command=None):
-        environment = dict(os.environ, **(env or {}))
-        environment.pop("QT_QPA_PLATFORM", None)
-        self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
-        with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
-                                            stderr=stderr)
-        STARTED.append(self.process)
-        # Under another command the program is not that command's process.
-        self.pid = None if command else self.process.pid
-        self.window = self.find("Dorvanta")
-        DESKTOP.focus(self.window)
-        x, y, w, h = settled(lambda: DESKTOP.client_rect(self.window), "the main window to settle")
-        self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
-        DESKTOP.park()
-        wait_for(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
-
-    def find(self, title, timeout=30.0):
-        return wait_for(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
-                        f"the window {title}", timeout)
-
-    def others(self, title="Dorvanta"):
-        """This process's windows with the title, the main window left out."""
-        return [w for w in DESKTOP.find(title, self.pid) if w != self.window]
-
-    def at(self, x, y):
-        return self.origin[0] + x, self.origin[1] + y
-
-    def visible_rows(self, screen, bottle):
-        left, top, height, _ = BOTTLES[bottle]
-        x = self.origin[0] + left + 46
-        return sum(screen.pixel(x, self.origin[1] + top + r) == BLUE for r in range(height))
-
-    def levels_on(self, screen):
-        levels = []
-        for bottle in (1, 2, 3):
-            rows = self.visible_rows(screen, bottle)
-            hidden = BOTTLES[bottle][3]
-            levels.append(0 if rows == 0 else (rows + hidden) // 30)
-        return tuple(levels)
-
-    def wait_levels(self, expect, what=None):
-        DESKTOP.park()
-        wait_for(lambda: self.levels_on(DESKTOP.screen()) == expect, what or f"levels {expect}")
-
-    def grab_water(self, source, button=1):
-        left, top, height, _ = BOTTLES[source]
-        DESKTOP.park()
-        rows = self.visible_rows(DESKTOP.screen(), source)
-        DESKTOP.move(*self.at(left + 46, top + height - rows // 2))
-        DESKTOP.press(button)
-
-    def drop_on(self, target, click=False):
-        """Moves onto the target's air and releases the left button, pressing it first when
-        the drag was begun with another one."""
-        tl, tt, _, _ = BOTTLES[target]
-        for step in (0.3, 0.6, 1.0):
-            DESKTOP.move(*self.at(tl + 46, int(tt + 2 * step)))
-        if click:
-            DESKTOP.press(1)
-        DESKTOP.release(1)
-
-    def pour(self, source, target, expect):
-        self.grab_water(source)
-        self.drop_on(target)
-        if expect is not None:
-            self.wait_levels(expect)
-
-    def menu(self, *keys):
-        for key in keys:
-            DESKTOP.key(key)
-            time.sleep(0.3)
-
-    def exit_code(self):
-        return self.process.wait(timeout=30)
-
-    def quiet(self):
-        """Standard error stays empty in a normal game."""
-        with open(self.stderr_path, "rb") as stderr:
-            said = stderr.read().decode(errors="replace").strip()
-        check(not said, "nothing on standard error" + (f" (said: {said[:300]})" if said else ""))
-
-
 def check_titles(window, title):
     titles = DESKTOP.titles(window)
     check(titles == {title}, f"the window shows exactly {title!r} (titles: {titles})")
+
+
+def check_platform(window, platform):
+    shown = DESKTOP.platform(window)
+    check(shown == platform, f"the game runs on {platform} (is {shown})")
 
 
 def check_frame_at(window, what, left, top):
@@ -162,6 +50,7 @@ def check_frame_at(window, what, left, top):
 def test_whole_game():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
     check_titles(game.window, "Dorvanta")
+    check_platform(game.window, DESKTOP.default_platform)
     check_frame_at(game.window, "main window", 207, 110)
     x, y, w, h = DESKTOP.client_rect(game.window)
     check((w, h - CLIENT_H > 0) == (CLIENT_W, True), f"client 355 wide below a menu (is {w}x{h})")
@@ -195,27 +84,30 @@ def test_whole_game():
     check(len(boxes) == 1, "the verdict box is a window of its own")
     check_titles(boxes[0], "Dorvanta")
     DESKTOP.move_window(boxes[0], 600, 500)  # off the bottles, to see them
-    # The main window takes no input while the box is open.
+    # The main window takes no input while the box is open: a new game's key and a press on the
+    # water. The box's own key comes after them, so once the box has closed they were handled.
     DESKTOP.move(*game.at(60, 150))
     DESKTOP.key("F2")
     DESKTOP.press(1)
     DESKTOP.release(1)
-    time.sleep(0.3)
-    DESKTOP.park()
-    check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board waits under the box")
     DESKTOP.focus(boxes[0])
     DESKTOP.key("Return")
     wait_for(lambda: not game.others(), "the box to close")
-    game.pour(1, 3, None)
-    time.sleep(0.3)
     DESKTOP.park()
+    check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board waited under the box")
+    # The readout still tells the litres of the water last pointed at; a pour tried on the frozen
+    # board is followed by a move onto the background, which clears the readout: once cleared,
+    # the pour was handled.
+    game.wait_readout(True, "the readout of the last bottle pointed at")
+    game.pour(1, 3, None)
+    DESKTOP.move(*game.at(*BACKGROUND))
+    game.wait_readout(False, "the readout to clear")
     check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board is frozen after the verdict")
     DESKTOP.focus(game.window)
     DESKTOP.key("F2")
     game.wait_levels((8, 0, 0), "F2 to restart")
     check(True, "F2 restarts the game")
-    game.menu("alt+j", "s")
-    check(game.exit_code() == 0, "Sair ends the program with exit code 0, leaking nothing")
+    check(game.quit() == 0, "Sair ends the program with exit code 0, leaking nothing")
     game.quiet()
 
 
@@ -271,9 +163,52 @@ def test_information_windows():
     game.drop_on(2, click=True)
     game.wait_levels((0, 5, 3), "a right-button drag to pour")
     check(True, "a drag begun with the right button pours on the left button's release")
-    DESKTOP.focus(game.window)
-    game.menu("alt+j", "s")
-    check(game.exit_code() == 0, "Sair ends the program with exit code 0")
+    check(game.quit() == 0, "Sair ends the program with exit code 0")
+    game.quiet()
+
+
+def poured(game, source, target, outcomes):
+    """Pours, and returns which of the outcomes the board came to: the outcome tells what was
+    handled before this pour."""
+    game.pour(source, target, None)
+    DESKTOP.park()
+    return wait_for(lambda: next((o for o in outcomes if o == game.levels_on(DESKTOP.screen())),
+                                 None), f"one of {outcomes}")
+
+
+def test_drags_out_of_sight():
+    """A right-button drag whose pointer leaves the window with no button held: an X11 window
+    holds the pointer until the drag ends, and the drag pours on its return; a Wayland client
+    loses sight of the pointer, and the drag with it. A drop on a bottle that another window of
+    the game covers lands on that window, and pours nothing."""
+    game = Game()
+    x11 = DESKTOP.platform(game.window) == "xcb"
+    game.grab_water(1, button=3)
+    DESKTOP.release(3)
+    DESKTOP.move(1000, 700)  # off every window of the game
+    game.drop_on(2, click=True)
+    shown = poured(game, 1, 3, [(0, 5, 3), (5, 0, 3)])
+    check(shown == ((0, 5, 3) if x11 else (5, 0, 3)),
+          "a right-button drag that left the window " +
+          ("pours on its return" if x11 else "is lost with the pointer"))
+    DESKTOP.key("F2")
+    game.wait_levels((8, 0, 0), "F2 to restart")
+
+    # A Wayland compositor raises the window a press is in, and nothing raises another without
+    # activating it, which ends the drag: there no other window can cover the bottle.
+    if DESKTOP.kind != "x11":
+        game.quit()
+        return
+    game.menu("alt+u", "o")
+    obje = game.find("Objetivo do Jogo", timeout=10)
+    DESKTOP.move_window(obje, *game.at(125, 60))  # over bottles 2 and 3, clear of bottle 1
+    game.grab_water(1)
+    DESKTOP.raise_window(obje)
+    game.drop_on(2)
+    DESKTOP.move_window(obje, 600, 40)
+    shown = poured(game, 1, 3, [(5, 0, 3), (0, 5, 3)])
+    check(shown == (5, 0, 3), "a drop on a bottle that another window covers pours nothing")
+    check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 
 
@@ -345,40 +280,28 @@ def test_screen_reader_follows_the_game():
     DESKTOP.move(*game.at(288, 250))
     wait_for(lambda: said("Painel 1") == "Aqui tem 3 litros", "the hover readout")
     check(True, "and the hover readout")
-    for source, target in ((3, 2), (1, 3), (3, 2), (2, 1), (3, 2), (1, 3)):
-        game.pour(source, target, None)
-        time.sleep(0.2)
+    for source, target, levels in ((3, 2, (5, 3, 0)), (1, 3, (2, 3, 3)), (3, 2, (2, 5, 1)),
+                                   (2, 1, (7, 0, 1)), (3, 2, (7, 1, 0)), (1, 3, (4, 1, 3))):
+        game.pour(source, target, levels)
     game.pour(3, 2, None)
     alert = wait_for(lambda: accessible(app, role="alert"), "the verdict box")
     label = accessible(alert, role="label")
     check(label is not None and label.name == "Parabens!!!", "and the verdict")
     DESKTOP.key("Return")
-    DESKTOP.focus(game.window)
-    game.menu("alt+j", "s")
-    check(game.exit_code() == 0, "the program ends normally with the accessibility bus on")
+    check(game.quit() == 0, "the program ends normally with the accessibility bus on")
 
 
 def main():
-    tests = [test_whole_game, test_information_windows]
+    tests = [test_whole_game, test_information_windows, test_drags_out_of_sight]
     if DESKTOP.kind == "x11":
         # The close box mid-drag and the hostile command line ask nothing of the desktop; the
         # accessibility bus lives beside the X server.
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
             tests.append(test_screen_reader_follows_the_game)
-    for test in tests:
-        print(f"== {test.__name__} on {DESKTOP.name}", flush=True)
-        try:
-            test()
-        except Exception as error:  # a timeout or a tool failing is a failed test
-            check(False, f"{test.__name__}: {error}")
-        for process in STARTED:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-        DESKTOP.release(1)
-    print(f"e2e: {len(PASSED)} passed, {len(FAILED)} failed", flush=True)
-    return 1 if FAILED else 0
+    # Last: some of them end the desktop's display server.
+    tests += environments.tests()
+    return run(tests)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,206 @@
+# SPDX-License-Identifier: MIT
+"""What every end-to-end test shares: the desktop it runs on, the game started as a player
+starts it, the board read back from the screen, and the record of checks.
+
+usage of the programs that import it: PROGRAM DESKTOP BINARY [OUTPUT-DIR]"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktops import connect, wait_for
+
+DESKTOP_NAME = sys.argv[1]
+DESKTOP = connect(DESKTOP_NAME)
+BINARY = os.path.abspath(sys.argv[2])
+# Each desktop writes to a folder of its own, so that desktops run side by side cannot mix.
+OUT = os.path.join(sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(), DESKTOP_NAME)
+os.makedirs(OUT, exist_ok=True)
+BLUE = (0, 0, 255)
+CLIENT_W, CLIENT_H = 355, 317
+# Bars in client coordinates: bottle client origin, 93 columns, base line of the visible part.
+BOTTLES = {1: (18, 42, 236, 4), 2: (130, 132, 147, 3), 3: (242, 192, 86, 4)}
+SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
+               (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3)), (3, 1, (4, 4, 0))]
+# The board's own background, off every bottle and caption, and the status bar's first panel,
+# where the hover readout writes, in client coordinates.
+BACKGROUND = (300, 40)
+READOUT = (4, 301, 190, 13)
+# What LeakSanitizer prints of the suppressions it used: shown in the log, not a complaint.
+SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
+FAILED = []
+PASSED = []
+DISPLAY_GONE = []  # set by a test that ends the desktop's display server
+STARTED = []  # every process a test started, to end whatever a failed test left running
+
+
+def check(condition, what):
+    what = f"[{DESKTOP.name}] {what}"
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    (PASSED if condition else FAILED).append(what)
+
+
+def settled(read, what):
+    """A value the window system reports, once it has stopped changing (a window manager frames
+    and places a new window in steps)."""
+    last = [None]
+
+    def same_twice():
+        value = read()
+        stable, last[0] = value == last[0], value
+        time.sleep(0.15)
+        return stable
+    wait_for(same_twice, what, timeout=10)
+    return last[0]
+
+
+def game_environment(env=None, unset=()):
+    """The tests' environment with the given changes; the platform is the program's to choose
+    unless a test names one."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k != "QT_QPA_PLATFORM" and k not in unset}
+    environment.update(env or {})
+    return environment
+
+
+class Game:
+    def __init__(self, *args, env=None, unset=(), command=None, own_process=False):
+        environment = game_environment(env, unset)
+        self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
+        with open(self.stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
+                                            stderr=stderr)
+        STARTED.append(self.process)
+        # Under another command the program is not that command's process, unless it execs it.
+        self.pid = self.process.pid if own_process or not command else None
+        self.window = self.find("Dorvanta")
+        DESKTOP.focus(self.window)
+        x, y, w, h = settled(lambda: DESKTOP.client_rect(self.window), "the main window to settle")
+        self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
+        DESKTOP.park()
+        wait_for(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
+
+    def find(self, title, timeout=30.0):
+        return wait_for(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
+                        f"the window {title}", timeout)
+
+    def others(self, title="Dorvanta"):
+        """This process's windows with the title, the main window left out."""
+        return [w for w in DESKTOP.find(title, self.pid) if w != self.window]
+
+    def at(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def visible_rows(self, screen, bottle):
+        left, top, height, _ = BOTTLES[bottle]
+        x = self.origin[0] + left + 46
+        return sum(screen.pixel(x, self.origin[1] + top + r) == BLUE for r in range(height))
+
+    def levels_on(self, screen):
+        levels = []
+        for bottle in (1, 2, 3):
+            rows = self.visible_rows(screen, bottle)
+            hidden = BOTTLES[bottle][3]
+            levels.append(0 if rows == 0 else (rows + hidden) // 30)
+        return tuple(levels)
+
+    def wait_levels(self, expect, what=None):
+        DESKTOP.park()
+        wait_for(lambda: self.levels_on(DESKTOP.screen()) == expect, what or f"levels {expect}")
+
+    def readout_written(self, screen):
+        """Whether the hover readout shows text: dark pixels in the status bar's first panel (the
+        text is smoothed, so few are quite black)."""
+        left, top, width, height = READOUT
+        return any(max(screen.pixel(*self.at(left + i, top + j))) < 100
+                   for j in range(height) for i in range(width))
+
+    def wait_readout(self, written, what):
+        DESKTOP.park()
+        wait_for(lambda: self.readout_written(DESKTOP.screen()) == written, what)
+
+    def grab_water(self, source, button=1):
+        left, top, height, _ = BOTTLES[source]
+        DESKTOP.park()
+        rows = self.visible_rows(DESKTOP.screen(), source)
+        DESKTOP.move(*self.at(left + 46, top + height - rows // 2))
+        DESKTOP.press(button)
+
+    def drop_on(self, target, click=False):
+        """Moves onto the target's air and releases the left button, pressing it first when
+        the drag was begun with another one."""
+        tl, tt, _, _ = BOTTLES[target]
+        for step in (0.3, 0.6, 1.0):
+            DESKTOP.move(*self.at(tl + 46, int(tt + 2 * step)))
+        if click:
+            DESKTOP.press(1)
+        DESKTOP.release(1)
+
+    def pour(self, source, target, expect):
+        self.grab_water(source)
+        self.drop_on(target)
+        if expect is not None:
+            self.wait_levels(expect)
+
+    def menu(self, *keys):
+        """Works the menu from the keyboard: each key but the last is awaited on the screen (a
+        menu opening, a title highlighted); the last one's effect is the caller's to await."""
+        for key in keys[:-1]:
+            DESKTOP.park()
+            before = DESKTOP.screen().raw
+            DESKTOP.key(key)
+            wait_for(lambda: DESKTOP.screen().raw != before, f"the menu to answer {key}", 10)
+        DESKTOP.key(keys[-1])
+
+    def quit(self):
+        """Sair from the Jogo menu, from the main window."""
+        DESKTOP.focus(self.window)
+        self.menu("alt+j", "s")
+        return self.exit_code()
+
+    def exit_code(self):
+        return self.process.wait(timeout=30)
+
+    def stderr(self):
+        """What the program said on standard error; LeakSanitizer's list of the toolkit leaks it
+        kept out goes to the log instead."""
+        with open(self.stderr_path, "rb") as stderr:
+            said = stderr.read().decode(errors="replace")
+        for kept in SUPPRESSIONS.findall(said):
+            print("     kept out as the toolkit's:\n" + kept.strip(), flush=True)
+        return SUPPRESSIONS.sub("", said).strip()
+
+    def quiet(self):
+        """Standard error stays empty in a normal game."""
+        said = self.stderr()
+        check(not said, "nothing on standard error" + (f" (said: {said[:300]})" if said else ""))
+
+    def client_pixels(self, window=None):
+        """Every third pixel of a window's client area, the main window's unless told."""
+        x, y, w, h = DESKTOP.client_rect(window or self.window)
+        screen = DESKTOP.screen()
+        return [screen.pixel(x + i, y + j) for j in range(0, h, 3) for i in range(0, w, 3)]
+
+
+def end_started():
+    for process in STARTED:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def run(tests):
+    for test in tests:
+        print(f"== {test.__name__} on {DESKTOP.name}", flush=True)
+        try:
+            test()
+        except Exception as error:  # a timeout or a tool failing is a failed test
+            check(False, f"{test.__name__}: {error}")
+        end_started()
+        if not DISPLAY_GONE:
+            DESKTOP.release(1)  # a button a failed test left held
+    print(f"e2e: {len(PASSED)} passed, {len(FAILED)} failed", flush=True)
+    return 1 if FAILED else 0
