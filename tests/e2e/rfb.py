@@ -7,8 +7,7 @@ import struct
 import subprocess
 
 # X keysyms of the keys the tests press.
-KEYSYMS = {"F2": 0xFFBF, "F10": 0xFFC7, "Return": 0xFF0D, "Alt": 0xFFE9,
-           "space": 0x20}
+KEYSYMS = {"F2": 0xFFBF, "F10": 0xFFC7, "Return": 0xFF0D, "Alt": 0xFFE9}
 BUTTONS = {1: 1, 2: 2, 3: 4}  # left, middle, right: bits of the button mask
 
 
@@ -70,10 +69,6 @@ class Vnc:
         self.buttons = self.buttons | bit if down else self.buttons & ~bit
         self.sock.sendall(struct.pack(">BBHH", 5, self.buttons, self.x, self.y))
 
-    def click(self, number=1):
-        self.button(number, True)
-        self.button(number, False)
-
     def key(self, name, down):
         sym = KEYSYMS.get(name, ord(name) if len(name) == 1 else None)
         self.sock.sendall(struct.pack(">BBxxI", 4, 1 if down else 0, sym))
@@ -113,5 +108,3 @@ class Vnc:
                 rgb[start + 2:start + w * 3:3] = line[0::4]
         return Screen(self.width, self.height, rgb)
 
-    def close(self):
-        self.sock.close()
