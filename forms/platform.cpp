@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform.h"
 
+#include "compositor.h"
+
 #include <QByteArrayList>
 #include <QGuiApplication>
 #include <cerrno>
@@ -49,6 +51,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   held.push_back({type, context.category ? context.category : "", text});
 }
 
+// Qt 6.4's Wayland plugin brings up EGL, Mesa and LLVM only to learn whether it could draw window
+// frames, even where the compositor draws them (and Qt then draws none): 80 MB resident instead
+// of 30, and two to four times the start-up. Where the compositor draws them, Qt is told it need
+// not, unless the user said otherwise.
+void LeaveFramesToCompositor() {
+  if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") &&
+      WaylandDisplayReachable() && CompositorDrawsFrames())
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+}
+
 }  // namespace
 
 bool OnWayland() {
@@ -59,6 +71,7 @@ bool OnWayland() {
 void ChooseWindowSystem() {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     userPlatform = qgetenv("QT_QPA_PLATFORM");
+    if (userPlatform->startsWith("wayland")) LeaveFramesToCompositor();
     return;
   }
   // Wayland stays the fallback, should the X server turn the connection down.
@@ -67,6 +80,7 @@ void ChooseWindowSystem() {
   if (WaylandDisplayReachable()) platforms << "wayland";
   if (platforms.isEmpty()) NoWindowSystem();
   qputenv("QT_QPA_PLATFORM", platforms.join(';'));
+  if (platforms.first() == "wayland") LeaveFramesToCompositor();
 }
 
 void NoWindowSystem() {

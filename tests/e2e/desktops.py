@@ -144,6 +144,8 @@ class Sway:
     kind = "wayland"
     # The compositor places every window; a Wayland client cannot say where.
     places_windows = False
+    # sway frames every window itself, and offers Wayland clients to do so (xdg-decoration).
+    draws_frames = True
 
     def __init__(self, name, vnc_socket):
         self.name = name

@@ -62,9 +62,12 @@ def test_whole_game():
           and screen.pixel(left - 1, top) != BLUE and screen.pixel(left + 93, top) != BLUE,
           "bar 1 is exactly 93 columns wide")
     screen.save(os.path.join(OUT, f"screenshot-{DESKTOP.name}.png"), (x, y, w, h))
+    with open(f"/proc/{game.process.pid}/maps") as maps:
+        loaded = maps.read()
+    if DESKTOP.platform(game.window) == "wayland" and getattr(DESKTOP, "draws_frames", False):
+        mesa = [lib for lib in ("libEGL_mesa", "libgbm", "_dri.so", "libLLVM") if lib in loaded]
+        check(not mesa, f"where the compositor draws the frames, no EGL, Mesa or LLVM (has {mesa})")
     if DESKTOP.kind == "x11":
-        with open(f"/proc/{game.process.pid}/maps") as maps:
-            loaded = maps.read()
         check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
               "the drawn board loaded no image-format or input-method plugin")
         before = activity(game.process.pid)
