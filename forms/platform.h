@@ -9,10 +9,9 @@ namespace forms {
 bool OnWayland();
 
 // Before the toolkit starts: on a Wayland desktop that also serves X11 (Xwayland), X11, unless
-// the user named a platform. Qt's Wayland plugin brings up EGL and Mesa even for a program that
-// never draws with OpenGL: on sway it took the first frame from 57 to 273 ms and the resident
-// memory from 29 to 80 MB. Under X11 the window manager also honours the designed positions.
-// Where the environment names no window system at all, says so and ends the program.
+// the user named a platform: there the window manager honours the designed positions. On Wayland,
+// Qt is spared drawing window frames where the compositor draws them. Where the environment names
+// no window system at all, says so and ends the program.
 void ChooseWindowSystem();
 
 // One line on standard error: no window system could be reached, and the variables that name
