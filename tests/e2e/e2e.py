@@ -13,7 +13,7 @@ import time
 
 import environments
 from desktops import wait_for
-from play import (BACKGROUND, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES,
+from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES,
                   Game, check, run, settled)
 
 
@@ -102,9 +102,9 @@ def test_whole_game():
     # board is followed by a move onto the background, which clears the readout: once cleared,
     # the pour was handled.
     game.wait_readout(True, "the readout of the last bottle pointed at")
-    game.pour(1, 3, None)
-    DESKTOP.move(*game.at(*BACKGROUND))
-    game.wait_readout(False, "the readout to clear")
+    game.grab_water(1, frozen=True)
+    game.drop_on(3)
+    game.handled()
     check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board is frozen after the verdict")
     DESKTOP.focus(game.window)
     DESKTOP.key("F2")
@@ -170,15 +170,6 @@ def test_information_windows():
     game.quiet()
 
 
-def poured(game, source, target, outcomes):
-    """Pours, and returns which of the outcomes the board came to: the outcome tells what was
-    handled before this pour."""
-    game.pour(source, target, None)
-    DESKTOP.park()
-    return wait_for(lambda: next((o for o in outcomes if o == game.levels_on(DESKTOP.screen())),
-                                 None), f"one of {outcomes}")
-
-
 def test_drags_out_of_sight():
     """A right-button drag whose pointer leaves the window with no button held: an X11 window
     holds the pointer until the drag ends, and the drag pours on its return; a Wayland client
@@ -190,8 +181,10 @@ def test_drags_out_of_sight():
     DESKTOP.release(3)
     DESKTOP.move(1000, 700)  # off every window of the game
     game.drop_on(2, click=True)
-    shown = poured(game, 1, 3, [(0, 5, 3), (5, 0, 3)])
-    check(shown == ((0, 5, 3) if x11 else (5, 0, 3)),
+    game.handled()
+    DESKTOP.park()
+    shown = game.levels_on(DESKTOP.screen())
+    check(shown == ((3, 5, 0) if x11 else (8, 0, 0)),
           "a right-button drag that left the window " +
           ("pours on its return" if x11 else "is lost with the pointer"))
     DESKTOP.key("F2")
@@ -209,8 +202,9 @@ def test_drags_out_of_sight():
     DESKTOP.raise_window(obje)
     game.drop_on(2)
     DESKTOP.move_window(obje, 600, 40)
-    shown = poured(game, 1, 3, [(5, 0, 3), (0, 5, 3)])
-    check(shown == (5, 0, 3), "a drop on a bottle that another window covers pours nothing")
+    game.handled()
+    check(game.levels_on(DESKTOP.screen()) == (8, 0, 0),
+          "a drop on a bottle that another window covers pours nothing")
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 

@@ -119,14 +119,25 @@ class Game:
                    for j in range(height) for i in range(width))
 
     def wait_readout(self, written, what):
-        DESKTOP.park()
+        # The pointer stays where it is: the tests never point near the status bar.
         wait_for(lambda: self.readout_written(DESKTOP.screen()) == written, what)
 
-    def grab_water(self, source, button=1):
+    def handled(self):
+        """Returns once the input sent so far has been handled, where that input wrote nothing
+        in the readout: the pointer goes onto the board's background, which clears the readout,
+        and the readout has been written before (by pointing at water)."""
+        DESKTOP.move(*self.at(*BACKGROUND))
+        self.wait_readout(False, "the readout to clear")
+
+    def grab_water(self, source, button=1, frozen=False):
+        """Presses on the middle of a bottle's water; once pointed at, the water's litres show in
+        the readout, unless the board is frozen."""
         left, top, height, _ = BOTTLES[source]
         DESKTOP.park()
         rows = self.visible_rows(DESKTOP.screen(), source)
         DESKTOP.move(*self.at(left + 46, top + height - rows // 2))
+        if not frozen:
+            self.wait_readout(True, f"the readout of bottle {source}")
         DESKTOP.press(button)
 
     def drop_on(self, target, click=False):
