@@ -9,6 +9,7 @@ mutter's remote desktop, windows and screenshots through the shell, over D-Bus. 
 through its fake-input protocol (fake-input.c), windows through KWin scripts, screenshots through
 its D-Bus screenshot interface."""
 
+from collections import Counter
 import json
 import os
 import re
@@ -235,6 +236,38 @@ def ppm_screen(ppm):
     return rfb.Screen(width, height, bytearray(ppm[header.end():header.end() + width * height * 3]))
 
 
+def read_line(screen, box):
+    """The line of text centred in a box of the screen (a title bar), read by OCR: the pixels
+    unlike the box's commonest colour are ink, and of the runs of ink columns the one at the
+    centre is the text, the icon and the buttons beside it left out."""
+    x, y, w, h = box
+    pixels = [screen.pixel(x + i, y + j) for j in range(h) for i in range(w)]
+    background = Counter(pixels).most_common(1)[0][0]
+    distance = [max(abs(a - b) for a, b in zip(p, background)) for p in pixels]
+    columns = [any(distance[j * w + i] > 48 for j in range(h)) for i in range(w)]
+    runs, start, gap = [], None, 0
+    for i, inked in enumerate(columns + [False] * 12):
+        if inked:
+            start, gap = i if start is None else start, 0
+        elif start is not None:
+            gap += 1
+            if gap == 12:  # wider than any space between words of a caption
+                runs.append((start, i - gap + 1))
+                start = None
+    text = next(((a, b) for a, b in runs if a <= w // 2 + 8 and b >= w // 2 - 8), None)
+    if text is None:
+        return ""
+    left, right = max(text[0] - 4, 0), min(text[1] + 4, w)
+    # Black ink on white, its edges' shades kept: a dim caption (an inactive window's) reads too.
+    darkest = max(distance[j * w + i] for j in range(h) for i in range(left, right))
+    pgm = b"P5 %d %d 255\n" % (right - left, h) + bytes(
+        255 - distance[j * w + i] * 255 // darkest for j in range(h) for i in range(left, right))
+    png = subprocess.run(["convert", "pgm:-", "-resize", "400%", "png:-"], input=pgm,
+                         check=True, capture_output=True).stdout
+    return subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-l", "por"], input=png,
+                          check=True, capture_output=True).stdout.decode().strip()
+
+
 class Compositor:
     """A Wayland desktop that reports its windows as records (id, title, pid, frame, client,
     visible) and takes Linux input codes."""
@@ -276,6 +309,12 @@ class Compositor:
 
     def outer_rect(self, window):
         return tuple(self._window(window)["frame"])
+
+    def title_bar(self, window):
+        """The caption the window's title bar shows, read from the screen."""
+        fx, fy, fw, _ = self.outer_rect(window)
+        cy = self.client_rect(window)[1]
+        return read_line(self.screen(), (fx, fy, fw, cy - fy)) if cy - fy >= 10 else None
 
     def move(self, x, y):
         # As a hand would, from a pixel away (see Sway.move).
@@ -465,6 +504,11 @@ try {{
             if shown and shown[1] in captions:
                 w["title"] = shown[1]
         return windows
+
+    def title_bar(self, window):
+        # KWin's own way to tell apart windows of the same title.
+        shown = super().title_bar(window)
+        return shown and re.sub(r"\s*<\d+>$", "", shown)
 
     def _x11_client(self, window):
         if self.x is None:

@@ -150,6 +150,19 @@ class Game:
 def check_titles(window, title):
     titles = DESKTOP.titles(window)
     check(titles == {title}, f"the window shows exactly {title!r} (titles: {titles})")
+    if hasattr(DESKTOP, "title_bar"):
+        # Read from the screen, once the window has settled where its title bar shows; letter
+        # case aside, which OCR cannot always tell (a J from a j in GNOME's title font).
+        shown = [None]
+
+        def reads_title():
+            return (shown[-1] or "").casefold() == title.casefold()
+        try:
+            wait_for(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(),
+                     "the title bar", timeout=10)
+        except AssertionError:
+            pass
+        check(reads_title(), f"its title bar reads {title!r} (reads {shown[-1]!r})")
 
 
 def check_frame_at(window, what, left, top):
