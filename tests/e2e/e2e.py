@@ -5,7 +5,8 @@ manager, or a Wayland compositor), driven by real pointer and key input, checked
 of the real screen, on the windows as the window system shows them, on its standard error and
 on its exit code.
 
-usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's."""
+usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's: x11, openbox,
+kwin_x11, sway, xwayland, gnome, gnome-xwayland, kde or kde-xwayland."""
 
 import os
 import sys
@@ -33,6 +34,19 @@ def activity(pid):
 def check_titles(window, title):
     titles = DESKTOP.titles(window)
     check(titles == {title}, f"the window shows exactly {title!r} (titles: {titles})")
+    if hasattr(DESKTOP, "title_bar"):
+        # Read from the screen, once the window has settled where its title bar shows; letter
+        # case aside, which OCR cannot always tell (a J from a j in GNOME's title font).
+        shown = [None]
+
+        def reads_title():
+            return (shown[-1] or "").casefold() == title.casefold()
+        try:
+            wait_for(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(),
+                     "the title bar", timeout=10)
+        except AssertionError:
+            pass
+        check(reads_title(), f"its title bar reads {title!r} (reads {shown[-1]!r})")
 
 
 def check_platform(window, platform):
@@ -64,7 +78,7 @@ def test_whole_game():
     screen.save(os.path.join(OUT, f"screenshot-{DESKTOP.name}.png"), (x, y, w, h))
     with open(f"/proc/{game.process.pid}/maps") as maps:
         loaded = maps.read()
-    if DESKTOP.platform(game.window) == "wayland" and getattr(DESKTOP, "draws_frames", False):
+    if DESKTOP.platform(game.window) == "wayland" and DESKTOP.draws_frames:
         mesa = [lib for lib in ("libEGL_mesa", "libgbm", "_dri.so", "libLLVM") if lib in loaded]
         check(not mesa, f"where the compositor draws the frames, no EGL, Mesa or LLVM (has {mesa})")
     if DESKTOP.kind == "x11":
