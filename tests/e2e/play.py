@@ -118,16 +118,26 @@ class Game:
         return any(max(screen.pixel(*self.at(left + i, top + j))) < 100
                    for j in range(height) for i in range(width))
 
-    def wait_readout(self, written, what):
+    def wait_readout(self, written, what, point=None):
+        """Waits for the readout to show text, or none; with a point, moves the pointer there
+        and, while waiting, a pixel beside it and back, should a window system drop a motion."""
         # The pointer stays where it is: the tests never point near the status bar.
-        wait_for(lambda: self.readout_written(DESKTOP.screen()) == written, what)
+        steps = [0]
+
+        def shown():
+            if point:
+                DESKTOP.move(point[0] + steps[0] % 2, point[1])
+                steps[0] += 1
+            return self.readout_written(DESKTOP.screen()) == written
+        wait_for(shown, what)
+        if point:
+            DESKTOP.move(*point)
 
     def handled(self):
         """Returns once the input sent so far has been handled, where that input wrote nothing
         in the readout: the pointer goes onto the board's background, which clears the readout,
         and the readout has been written before (by pointing at water)."""
-        DESKTOP.move(*self.at(*BACKGROUND))
-        self.wait_readout(False, "the readout to clear")
+        self.wait_readout(False, "the readout to clear", self.at(*BACKGROUND))
 
     def grab_water(self, source, button=1, frozen=False):
         """Presses on the middle of a bottle's water; once pointed at, the water's litres show in
@@ -135,9 +145,11 @@ class Game:
         left, top, height, _ = BOTTLES[source]
         DESKTOP.park()
         rows = self.visible_rows(DESKTOP.screen(), source)
-        DESKTOP.move(*self.at(left + 46, top + height - rows // 2))
-        if not frozen:
-            self.wait_readout(True, f"the readout of bottle {source}")
+        water = self.at(left + 46, top + height - rows // 2)
+        if frozen:
+            DESKTOP.move(*water)
+        else:
+            self.wait_readout(True, f"the readout of bottle {source}", water)
         DESKTOP.press(button)
 
     def drop_on(self, target, click=False):
