@@ -1,0 +1,389 @@
+# SPDX-License-Identifier: MIT
+"""GNOME Shell's and KWin's Wayland sessions as desktops of the end-to-end tests, behind the
+interface of desktops.py. GNOME Shell: input through mutter's remote desktop, windows and
+screenshots through the shell, over D-Bus. KWin: input through its fake-input protocol
+(fake-input.c), windows through KWin scripts, screenshots through its D-Bus screenshot
+interface."""
+
+from collections import Counter
+import json
+import os
+import re
+import subprocess
+import threading
+import time
+
+from gi.repository import Gio, GLib
+from Xlib import display as xdisplay
+
+import rfb
+from desktops import wait_for
+
+
+EVDEV_BUTTONS = {1: 272, 2: 274, 3: 273}
+EVDEV_KEYS = {"F2": 60, "F10": 68, "Return": 28, "alt": 56, "Alt": 56, "shift": 42,
+              "space": 57, **{letter: code for row, first in (("qwertyuiop", 16),
+                                                              ("asdfghjkl", 30), ("zxcvbnm", 44))
+                              for code, letter in enumerate(row, first)}}
+
+
+def ppm_screen(ppm):
+    """A Screen from a binary PPM with a maximum of 255, as ImageMagick writes one: three
+    numbers after the magic, then one white-space byte, then the pixels."""
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header[1]), int(header[2])
+    return rfb.Screen(width, height, bytearray(ppm[header.end():header.end() + width * height * 3]))
+
+
+def read_line(screen, box):
+    """The line of text centred in a box of the screen (a title bar), read by OCR: the pixels
+    unlike the box's commonest colour are ink, and of the runs of ink columns the one at the
+    centre is the text, the icon and the buttons beside it left out."""
+    x, y, w, h = box
+    pixels = [screen.pixel(x + i, y + j) for j in range(h) for i in range(w)]
+    background = Counter(pixels).most_common(1)[0][0]
+    distance = [max(abs(a - b) for a, b in zip(p, background)) for p in pixels]
+    columns = [any(distance[j * w + i] > 48 for j in range(h)) for i in range(w)]
+    runs, start, gap = [], None, 0
+    for i, inked in enumerate(columns + [False] * 12):
+        if inked:
+            start, gap = i if start is None else start, 0
+        elif start is not None:
+            gap += 1
+            if gap == 12:  # wider than any space between words of a caption
+                runs.append((start, i - gap + 1))
+                start = None
+    text = next(((a, b) for a, b in runs if a <= w // 2 + 8 and b >= w // 2 - 8), None)
+    if text is None:
+        return ""
+    left, right = max(text[0] - 4, 0), min(text[1] + 4, w)
+    # Black ink on white, its edges' shades kept: a dim caption (an inactive window's) reads too.
+    darkest = max(distance[j * w + i] for j in range(h) for i in range(left, right))
+    pgm = b"P5 %d %d 255\n" % (right - left, h) + bytes(
+        255 - distance[j * w + i] * 255 // darkest for j in range(h) for i in range(left, right))
+    png = subprocess.run(["convert", "pgm:-", "-resize", "400%", "png:-"], input=pgm,
+                         check=True, capture_output=True).stdout
+    return subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-l", "por"], input=png,
+                          check=True, capture_output=True).stdout.decode().strip()
+
+
+class Compositor:
+    """A Wayland desktop that reports its windows as records (id, title, pid, frame, client,
+    visible) and takes Linux input codes."""
+    kind = "wayland"
+
+    def __init__(self, name):
+        self.name = name
+        # Under Xwayland the program places its windows, and the desktop honours that.
+        self.places_windows = "xwayland" in name
+        # Where the session serves X11 too, the game chooses it.
+        self.default_platform = "xcb" if "xwayland" in name else "wayland"
+        self.scale = float(os.environ.get("DORVANTA_DESKTOP_SCALE", "1"))
+        self.run = os.environ["DORVANTA_DESKTOP_RUN"]
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            os.environ["DORVANTA_DESKTOP_BUS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def call(self, name, path, interface, method, signature=None, *args, fds=None):
+        parameters = GLib.Variant(f"({signature})", args) if signature else None
+        if fds is None:
+            return self.bus.call_sync(name, path, interface, method, parameters, None,
+                                      Gio.DBusCallFlags.NONE, -1, None).unpack()
+        reply, _ = self.bus.call_with_unix_fd_list_sync(name, path, interface, method,
+                                                        parameters, None,
+                                                        Gio.DBusCallFlags.NONE, -1, fds, None)
+        return reply.unpack()
+
+    def _window(self, window):
+        return next((w for w in self.windows() if w["id"] == window), None)
+
+    def find(self, title, pid=None):
+        return [w["id"] for w in self.windows()
+                if w["title"] == title and (pid is None or w["pid"] == pid) and w["visible"]]
+
+    def titles(self, window):
+        return {self._window(window)["title"]}
+
+    def platform(self, window):
+        return "xcb" if self._window(window)["x11"] else "wayland"
+
+    def client_rect(self, window):
+        return tuple(self._window(window)["client"])
+
+    def outer_rect(self, window):
+        return tuple(self._window(window)["frame"])
+
+    def title_bar(self, window):
+        """The caption the window's title bar shows, read from the screen."""
+        fx, fy, fw, _ = self.outer_rect(window)
+        cy = self.client_rect(window)[1]
+        return read_line(self.screen(), (fx, fy, fw, cy - fy)) if cy - fy >= 10 else None
+
+    def move(self, x, y):
+        # As a hand would, from a pixel away (see Sway.move).
+        self.pointer(x + 1, y)
+        time.sleep(0.03)
+        self.pointer(x, y)
+        time.sleep(0.03)
+
+    def press(self, button=1):
+        self.button(EVDEV_BUTTONS[button], True)
+        time.sleep(0.02)
+
+    def release(self, button=1):
+        self.button(EVDEV_BUTTONS[button], False)
+        time.sleep(0.02)
+
+    def key(self, combo):
+        codes = [EVDEV_KEYS[name] for name in combo.split("+")]
+        for code in codes:
+            self.keycode(code, True)
+        for code in reversed(codes):
+            self.keycode(code, False)
+        time.sleep(0.05)
+
+    def park(self):
+        self.move(1023, 767)
+
+
+GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
+    const w = actor.meta_window, rect = r => [r.x, r.y, r.width, r.height];
+    const frame = w.get_frame_rect();
+    return {id: w.get_id(), title: w.get_title(), pid: w.get_pid(), frame: rect(frame),
+            client: rect(w.frame_rect_to_client_rect(frame)), buffer: rect(w.get_buffer_rect()),
+            csd: w.is_client_decorated(), x11: w.get_client_type() == 1,
+            // A new window shows at (0,0), then (0,32), faded out, then at its place.
+            visible: actor.visible && actor.opacity == 255 && !w.is_hidden()};
+}))"""
+
+
+class Gnome(Compositor):
+    """GNOME Shell's Wayland session, with the program on Wayland or, through Xwayland, on X11.
+    Its remote-desktop session lives as long as this connection to the session bus."""
+    # Mutter frames X11 windows only; a Wayland client draws its own.
+    draws_frames = False
+
+    def __init__(self, name):
+        super().__init__(name)
+        state = self.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                          "org.gnome.Mutter.DisplayConfig", "GetCurrentState")
+        connector = state[1][0][0][0]
+        session = self.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                            "org.gnome.Mutter.RemoteDesktop", "CreateSession")[0]
+        self.session = session
+        session_id = self.call("org.gnome.Mutter.RemoteDesktop", session,
+                               "org.freedesktop.DBus.Properties", "Get", "ss",
+                               "org.gnome.Mutter.RemoteDesktop.Session", "SessionId")[0]
+        cast = self.call("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast",
+                         "org.gnome.Mutter.ScreenCast", "CreateSession", "a{sv}",
+                         {"remote-desktop-session-id": GLib.Variant("s", session_id)})[0]
+        self.stream = self.call("org.gnome.Mutter.ScreenCast", cast,
+                                "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor", "sa{sv}",
+                                connector, {})[0]
+        self._session("Start")
+        # The first key of a session is lost.
+        self.key("shift")
+
+    def _session(self, method, signature=None, *args):
+        return self.call("org.gnome.Mutter.RemoteDesktop", self.session,
+                         "org.gnome.Mutter.RemoteDesktop.Session", method, signature, *args)
+
+    def eval(self, code):
+        ok, result = self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                               "s", code)
+        if not ok:
+            raise RuntimeError(f"GNOME Shell could not evaluate {code[:60]}: {result}")
+        return json.loads(result) if result else None
+
+    def windows(self):
+        windows = json.loads(self.eval(GNOME_WINDOWS))
+        for w in windows:
+            if w["csd"]:
+                # The frame is the toolkit's: Qt's own title bar and border around the client
+                # area (its bradient decoration's margins, left, top, right, bottom).
+                x, y, width, height = w["frame"]
+                w["client"] = [x + 3, y + 30, width - 6, height - 33]
+        return windows
+
+    def _on_window(self, window, code):
+        self.eval(f"""global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})""")
+
+    def focus(self, window):
+        # Away and back: mutter moves a new Wayland window to its place only when the program
+        # next draws, which a change of its active state makes it do.
+        self.eval("global.display.unset_input_focus(global.get_current_time())")
+        self._on_window(window, "w.activate(global.get_current_time())")
+
+    def close(self, window):
+        self._on_window(window, "w.delete(global.get_current_time())")
+
+    def move_window(self, window, x, y):
+        self._on_window(window, f"w.move_frame(true, {x}, {y})")
+
+    def pointer(self, x, y):
+        self._session("NotifyPointerMotionAbsolute", "sdd", self.stream, x, y)
+
+    def button(self, code, down):
+        self._session("NotifyPointerButton", "ib", code, down)
+
+    def keycode(self, code, down):
+        self._session("NotifyKeyboardKeycode", "ub", code, down)
+
+    def screen(self):
+        path = os.path.join(self.run, "screenshot.png")
+        self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                  "org.gnome.Shell.Screenshot", "Screenshot", "bbs", False, False, path)
+        return ppm_screen(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                         capture_output=True).stdout)
+
+
+KWIN_WINDOWS = """answer(workspace.clientList().map(c => {
+    const rect = r => [r.x, r.y, r.width, r.height];
+    return {id: c.internalId.toString(), title: c.caption, pid: c.pid, frame: rect(c.frameGeometry),
+            buffer: rect(c.bufferGeometry), x11: c.windowId || null,
+            visible: !c.minimized && !c.hidden && !c.deleted};
+}));"""
+ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
+  <method name="answer"><arg type="s" direction="in"/></method>
+</interface></node>"""
+
+
+class Kde(Compositor):
+    """KWin's Wayland session, with the program on Wayland or, through Xwayland, on X11."""
+    # KWin frames every window, and offers Wayland clients to do so (xdg-decoration).
+    draws_frames = True
+
+    def __init__(self, name):
+        super().__init__(name)
+        self.input = subprocess.Popen([os.environ["DORVANTA_FAKE_INPUT"]], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, text=True, bufsize=1)
+        # KWin's scripts answer through a call to this connection.
+        self.answers = []
+        interface = Gio.DBusNodeInfo.new_for_xml(ANSWER_XML).interfaces[0]
+        self.bus.register_object("/dorvanta", interface, self._answered, None, None)
+        self.scripts = 0
+        self.x = None  # a connection to Xwayland, for X11 windows' client areas
+
+    def _answered(self, connection, sender, path, interface, method, parameters, invocation):
+        self.answers.append(parameters.unpack()[0])
+        invocation.return_value(None)
+
+    def script(self, code):
+        """Runs JavaScript in KWin and returns what it passed to answer()."""
+        self.scripts += 1
+        name = f"dorvanta-{self.scripts}"
+        path = os.path.join(self.run, name + ".js")
+        with open(path, "w") as script:
+            script.write(f"""function answer(value, error) {{
+    callDBus("{self.bus.get_unique_name()}", "/dorvanta", "org.dorvanta.Tests", "answer",
+             JSON.stringify({{value: value === undefined ? null : value, error: error}}));
+}}
+try {{
+{code}
+}} catch (error) {{
+    answer(null, String(error));
+}}
+""")
+        number = self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
+                           "ss", path, name)[0]
+        self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
+        context = GLib.MainContext.default()
+        wait_for(lambda: context.iteration(False) or self.answers, "an answer from KWin", 10)
+        self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s",
+                  name)
+        os.remove(path)
+        answer = json.loads(self.answers.pop(0))
+        if answer.get("error"):
+            raise RuntimeError(f"KWin's script failed: {answer['error']}")
+        return answer["value"]
+
+    def windows(self):
+        windows = self.script(KWIN_WINDOWS)
+        captions = {w["title"] for w in windows}
+        for w in windows:
+            # The client area: a Wayland window's surface, framed by KWin; an X11 window's, as
+            # its X server says.
+            w["client"] = self._x11_client(w["x11"]) if w["x11"] else w["buffer"]
+            # KWin tells apart windows of the same title by showing "Dorvanta <2>" (and a
+            # left-to-right mark); the window's own title is the one before that.
+            shown = re.fullmatch(r"(.*) <\d+>\u200e?", w["title"])
+            if shown and shown[1] in captions:
+                w["title"] = shown[1]
+        return windows
+
+    def title_bar(self, window):
+        # KWin's own way to tell apart windows of the same title.
+        shown = super().title_bar(window)
+        return shown and re.sub(r"\s*<\d+>$", "", shown)
+
+    def _x11_client(self, window):
+        if self.x is None:
+            self.x = xdisplay.Display()
+        w = self.x.create_resource_object("window", window)
+        at = w.translate_coords(self.x.screen().root, 0, 0)
+        size = w.get_geometry()
+        return [-at.x, -at.y, size.width, size.height]
+
+    def _on_window(self, window, code):
+        self.script(f"""for (const c of workspace.clientList())
+    if (c.internalId.toString() == "{window}") {{ {code} }}
+answer(null);""")
+
+    def focus(self, window):
+        self._on_window(window, "workspace.activeClient = c;")
+
+    def close(self, window):
+        self._on_window(window, "c.closeWindow();")
+
+    def move_window(self, window, x, y):
+        self._on_window(window, f"""const r = c.frameGeometry;
+c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
+
+    def _send(self, request):
+        self.input.stdin.write(request + "\n")
+        if self.input.stdout.readline() != "ok\n":
+            raise RuntimeError(f"KWin's fake input did not take {request}")
+
+    def pointer(self, x, y):
+        self._send(f"motion {x} {y}")
+
+    def button(self, code, down):
+        self._send(f"button {code} {int(down)}")
+
+    def keycode(self, code, down):
+        self._send(f"key {code} {int(down)}")
+
+    def screen(self):
+        """The screen in its physical pixels, which KWin writes into a pipe: the read ends once
+        every write end is closed, this process's too."""
+        read, write = os.pipe()
+        fds = Gio.UnixFDList.new()
+        fds.append(write)
+        os.close(write)
+        data = bytearray()
+
+        def drain():
+            with os.fdopen(read, "rb") as pipe:
+                data.extend(pipe.read())
+        reader = threading.Thread(target=drain)
+        reader.start()
+        try:
+            meta = self.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2",
+                             "org.kde.KWin.ScreenShot2", "CaptureActiveScreen", "a{sv}h",
+                             {"native-resolution": GLib.Variant("b", True)}, 0, fds=fds)[0]
+        finally:
+            for fd in fds.steal_fds():
+                os.close(fd)
+        reader.join()
+        width, height, stride = meta["width"], meta["height"], meta["stride"]
+        rgb = bytearray(width * height * 3)
+        for row in range(height):
+            # 32-bit pixels 0xAARRGGBB, little-endian: blue, green, red, alpha.
+            line = data[row * stride:row * stride + width * 4]
+            start = row * width * 3
+            rgb[start:start + width * 3:3] = line[2::4]
+            rgb[start + 1:start + width * 3:3] = line[1::4]
+            rgb[start + 2:start + width * 3:3] = line[0::4]
+        return rfb.Screen(width, height, rgb)
