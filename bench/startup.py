@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Start-up benchmark: the real game against a minimal Qt Widgets program, interleaved run by run
-in random order, each timed from process start to its first painted frame as the X server shows
-it (the window mapped and the blue water on screen). Then, for each, what it does in the seconds
-after its first frame while it waits for input. usage: startup.py GAME MINIMAL [RUNS]"""
+in random order, each timed from process start to its first painted frame as the desktop shows
+it (the blue water on the screen). Then, for each, what it does in the seconds after its first
+frame while it waits for input. Run on a desktop of tests/e2e/on-desktop:
+
+    startup.py DESKTOP GAME MINIMAL [RUNS] [PLATFORM]
+
+PLATFORM (xcb or wayland) is given to both programs as QT_QPA_PLATFORM; without it each chooses
+its own. Prints one row of figures."""
 
 import os
 import random
@@ -13,20 +18,95 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, display as xdisplay
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from desktops import connect, wait_for  # noqa: E402
 
-GAME, MINIMAL = sys.argv[1], sys.argv[2]
-RUNS = int(sys.argv[3]) if len(sys.argv) > 3 else 30
+DESKTOP_NAME, GAME, MINIMAL = sys.argv[1:4]
+RUNS = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+PLATFORM = sys.argv[5] if len(sys.argv) > 5 else None
 WARM_UP = 3
 IDLE_SECONDS = 3
-# Where both programs paint blue: the first bottle's water, in screen coordinates.
-PROBE = (207 + 60, 110 + 200)
+# Where both programs paint blue, from their windows' top-left corner: the first bottle's water.
+BLUE_AT = (60, 200)
 
 
-def blue_on_screen(screen):
-    image = screen.screen().root.get_image(PROBE[0], PROBE[1], 1, 1, X.ZPixmap, 0xFFFFFFFF)
-    pixel = int.from_bytes(image.data[:4], "little") & 0xFFFFFF
-    return pixel == 0x0000FF
+class XServer:
+    """An X server without a window manager: the windows lie where the programs put them, and
+    the server says when one maps."""
+
+    def __init__(self):
+        from Xlib import X, display as xdisplay
+        self.X = X
+        self.display = xdisplay.Display()
+        self.display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+
+    def probe(self, program):
+        return 207 + BLUE_AT[0], 110 + BLUE_AT[1]
+
+    def blue(self, at):
+        image = self.display.screen().root.get_image(*at, 1, 1, self.X.ZPixmap, 0xFFFFFFFF)
+        return int.from_bytes(image.data[:4], "little") & 0xFFFFFF == 0x0000FF
+
+    def wait_shown(self, process):
+        """Sleeps until a top-level window maps, so that polling the screen does not take
+        processor time from the program while it starts."""
+        while self.display.pending_events():  # what the last run's windows left
+            self.display.next_event()
+        while True:
+            while self.display.pending_events():
+                if self.display.next_event().type == self.X.MapNotify:
+                    return
+            if process.poll() is not None:
+                raise RuntimeError("the program ended before it showed a window")
+            select.select([self.display], [], [], 0.05)
+
+
+class Compositor:
+    """sway, seen through its VNC server: the compositor places the windows, so each program's
+    place is found once, and the screen is asked for the one pixel."""
+
+    def __init__(self):
+        self.desktop = connect(DESKTOP_NAME)
+        self.places = {}
+
+    def probe(self, program):
+        if program not in self.places:
+            process = start(program)
+            window = wait_for(lambda: (self.desktop.find(TITLES[program], process.pid)
+                                       or [None])[0], f"a window of {program}")
+
+            def painted():
+                x, y, _, _ = self.desktop.client_rect(window)
+                at = (x + BLUE_AT[0], y + BLUE_AT[1])
+                return at if self.blue(at) else None
+            self.places[program] = wait_for(painted, f"the blue water of {program}")
+            stop(process, self, self.places[program])
+        return self.places[program]
+
+    def blue(self, at):
+        return self.desktop.vnc.pixel(*at) == (0, 0, 255)
+
+    def wait_shown(self, process):
+        pass  # nothing tells a map here: the polling starts at once
+
+
+TITLES = {GAME: "Dorvanta", MINIMAL: "Minimal"}
+
+
+def start(program):
+    environment = dict(os.environ)
+    environment.pop("QT_QPA_PLATFORM", None)
+    if PLATFORM:
+        environment["QT_QPA_PLATFORM"] = PLATFORM
+    return subprocess.Popen([program], env=environment)
+
+
+def stop(process, screen, at):
+    process.kill()
+    process.wait()
+    # The screen must lose the blue before the next run starts.
+    while screen.blue(at):
+        time.sleep(0.001)
 
 
 def peak_rss_kb(pid):
@@ -54,32 +134,17 @@ def activity(pid):
     return ticks, wakeups
 
 
-def wait_for_map(screen, process, program):
-    """Sleeps until a top-level window maps, so that polling the screen does not take processor
-    time from the program while it starts."""
-    while True:
-        while screen.pending_events():
-            if screen.next_event().type == X.MapNotify:
-                return
-        if process.poll() is not None:
-            raise RuntimeError(f"{program} ended before it showed a window")
-        select.select([screen], [], [], 0.05)
-
-
 def one_run(program, screen, idle=0):
     """Times one start; with idle, also measures what the program does while it waits."""
-    environment = dict(os.environ)
-    environment.pop("QT_QPA_PLATFORM", None)
-    while screen.pending_events():  # what the last run's windows left
-        screen.next_event()
-    start = time.perf_counter()
-    process = subprocess.Popen([program], env=environment)
-    wait_for_map(screen, process, program)
-    while not blue_on_screen(screen):
+    at = screen.probe(program)
+    start_time = time.perf_counter()
+    process = start(program)
+    screen.wait_shown(process)
+    while not screen.blue(at):
         if process.poll() is not None:
             raise RuntimeError(f"{program} ended before it painted")
         time.sleep(0.0005)
-    elapsed = time.perf_counter() - start
+    elapsed = time.perf_counter() - start_time
     rss = peak_rss_kb(process.pid)
     waiting = None
     if idle:
@@ -88,46 +153,38 @@ def one_run(program, screen, idle=0):
         time.sleep(idle)
         after = activity(process.pid)
         waiting = (after[0] - before[0], after[1] - before[1])
-    process.kill()
-    process.wait()
-    # The screen must lose the blue before the next run starts.
-    while blue_on_screen(screen):
-        time.sleep(0.001)
+    stop(process, screen, at)
     return elapsed, rss, waiting
 
 
 def main():
-    screen = xdisplay.Display()
-    screen.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-    if blue_on_screen(screen):
-        sys.exit("something blue is already on screen at the probe")
+    screen = XServer() if DESKTOP_NAME == "x11" else Compositor()
+    for program in (GAME, MINIMAL):
+        if screen.blue(screen.probe(program)):
+            sys.exit("something blue is already on screen at the probe")
     times = {GAME: [], MINIMAL: []}
     memory = {GAME: [], MINIMAL: []}
     ratios = []
     for run in range(WARM_UP + RUNS):
         order = [GAME, MINIMAL]
         random.shuffle(order)
-        pair = {}
-        for program in order:
-            pair[program] = one_run(program, screen)
+        pair = {program: one_run(program, screen) for program in order}
         if run < WARM_UP:
             continue
         for program, (elapsed, rss, _) in pair.items():
             times[program].append(elapsed)
             memory[program].append(rss)
         ratios.append(pair[GAME][0] / pair[MINIMAL][0])
-    game_ms = statistics.median(times[GAME]) * 1000
-    minimal_ms = statistics.median(times[MINIMAL]) * 1000
-    print(f"runs: {RUNS} pairs after {WARM_UP} warm-up pairs, interleaved in random order")
-    print(f"first frame, median: game {game_ms:.1f} ms, minimal Qt {minimal_ms:.1f} ms")
-    print(f"paired ratio game / minimal, median: {statistics.median(ratios):.3f}")
-    print(f"peak resident memory, median: game {statistics.median(memory[GAME]) / 1024:.1f} MB, "
-          f"minimal Qt {statistics.median(memory[MINIMAL]) / 1024:.1f} MB")
     tick_ms = 1000 / os.sysconf("SC_CLK_TCK")
-    for name, program in (("game", GAME), ("minimal Qt", MINIMAL)):
-        ticks, wakeups = one_run(program, screen, idle=IDLE_SECONDS)[2]
-        print(f"waiting {IDLE_SECONDS} s after the first frame: {name} used {ticks * tick_ms:.0f} ms "
-              f"of processor time and woke {wakeups} times")
+    waiting = {program: one_run(program, screen, idle=IDLE_SECONDS)[2]
+               for program in (GAME, MINIMAL)}
+    platform = PLATFORM or "its own choice"
+    cells = [f"{DESKTOP_NAME}, {platform}",
+             *(f"{statistics.median(times[p]) * 1000:.1f}" for p in (GAME, MINIMAL)),
+             f"{statistics.median(ratios):.3f}",
+             *(f"{statistics.median(memory[p]) / 1024:.1f}" for p in (GAME, MINIMAL)),
+             *(f"{waiting[p][0] * tick_ms:.0f} ms, {waiting[p][1]}" for p in (GAME, MINIMAL))]
+    print("| " + " | ".join(cells) + " |", flush=True)
 
 
 if __name__ == "__main__":

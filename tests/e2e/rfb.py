@@ -81,9 +81,10 @@ class Vnc:
         for name in reversed(names):
             self.key(name, False)
 
-    def screen(self):
-        self.sock.sendall(struct.pack(">BBHHHH", 3, 0, 0, 0, self.width, self.height))
-        rgb = bytearray(self.width * self.height * 3)
+    def _update(self, x, y, w, h):
+        """The rectangles of the server's answer to a request for a box of the screen: (x, y,
+        width, height, 32-bit pixels)."""
+        self.sock.sendall(struct.pack(">BBHHHH", 3, 0, x, y, w, h))
         while True:
             kind = self._read(1)[0]
             if kind == 0:
@@ -96,10 +97,20 @@ class Vnc:
             raise RuntimeError(f"unexpected RFB message {kind}")
         count = struct.unpack(">xH", self._read(3))[0]
         for _ in range(count):
-            x, y, w, h, encoding = struct.unpack(">HHHHi", self._read(12))
+            rx, ry, rw, rh, encoding = struct.unpack(">HHHHi", self._read(12))
             if encoding != 0:
                 raise RuntimeError(f"unexpected encoding {encoding}")
-            data = self._read(w * h * 4)
+            yield rx, ry, rw, rh, self._read(rw * rh * 4)
+
+    def pixel(self, x, y):
+        """One pixel of the screen, asked for alone."""
+        for *_, data in self._update(x, y, 1, 1):
+            pixel = (data[2], data[1], data[0])
+        return pixel
+
+    def screen(self):
+        rgb = bytearray(self.width * self.height * 3)
+        for x, y, w, h, data in self._update(0, 0, self.width, self.height):
             for row in range(h):
                 line = data[row * w * 4:(row + 1) * w * 4]
                 start = ((y + row) * self.width + x) * 3
