@@ -29,8 +29,10 @@ def wait_for(condition, what, timeout=30.0):
 
 
 def xdo(*args):
+    # xdotool's --sync waits for good: a window manager that turns a request down fails the test
+    # instead of stopping it.
     return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, timeout=20).stdout
 
 
 class XScreen:
@@ -114,7 +116,13 @@ class X11:
         return "xcb"
 
     def move_window(self, window, x, y):
-        xdo("windowmove", "--sync", window, x, y)
+        # Not --sync, which waits for good where the window manager keeps the window where it
+        # is: the move is awaited for two seconds at most.
+        before = self.client_rect(window)
+        xdo("windowmove", window, x, y)
+        end = time.monotonic() + 2
+        while self.client_rect(window) == before and time.monotonic() < end:
+            time.sleep(0.05)
 
     def raise_window(self, window):
         """Brings a window to the top without activating it."""
