@@ -211,6 +211,8 @@ def test_drags_out_of_sight():
         return
     game.menu("alt+u", "o")
     obje = game.find("Objetivo do Jogo", timeout=10)
+    # Placed and framed first: a window manager may still move a new window its own way.
+    settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
     DESKTOP.move_window(obje, *game.at(125, 60))  # over bottles 2 and 3, clear of bottle 1
     game.grab_water(1)
     DESKTOP.raise_window(obje)
