@@ -51,13 +51,25 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   held.push_back({type, context.category ? context.category : "", text});
 }
 
+// Qt's Wayland plugin reads the connection on two threads: when the compositor goes away, both
+// may say so, word for word, before either ends the process. A message repeated back to back is
+// said once; the lock keeps the second caller waiting until the first has said it.
+void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  static std::mutex mutex;
+  static auto* last = new QString;  // never destroyed: messages may come while the process ends
+  const std::lock_guard lock(mutex);
+  if (text == *last) return;
+  *last = text;
+  passOn(type, context, text);
+}
+
 // Qt 6.4's Wayland plugin brings up EGL, Mesa and LLVM only to learn whether it could draw window
 // frames, even where the compositor draws them (and Qt then draws none): 80 MB resident instead
 // of 30, and two to four times the start-up. Where the compositor draws them, Qt is told it need
-// not, unless the user said otherwise.
-void LeaveFramesToCompositor() {
-  if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") &&
-      WaylandDisplayReachable() && CompositorDrawsFrames())
+// not, unless the user said otherwise; it is said whichever platform comes first, so that a
+// fallback to Wayland is as light.
+void LeaveFramesToCompositor(const Compositor& compositor) {
+  if (compositor.drawsFrames && !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
@@ -69,18 +81,25 @@ bool OnWayland() {
 }
 
 void ChooseWindowSystem() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    userPlatform = qgetenv("QT_QPA_PLATFORM");
-    if (userPlatform->startsWith("wayland")) LeaveFramesToCompositor();
-    return;
-  }
-  // Wayland stays the fallback, should the X server turn the connection down.
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) userPlatform = qgetenv("QT_QPA_PLATFORM");
+  const bool waylandWanted = !userPlatform || userPlatform->contains("wayland");
+  const std::optional<Compositor> compositor =
+      waylandWanted && WaylandDisplayReachable() ? AskCompositor() : std::nullopt;
+  if (compositor) LeaveFramesToCompositor(*compositor);
+  if (userPlatform) return;
+  // The other stays the fallback, should the first turn the connection down.
   QByteArrayList platforms;
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms << "xcb";
-  if (WaylandDisplayReachable()) platforms << "wayland";
+  if (compositor) {
+    // X11 keeps the designed window positions, but where the compositor would enlarge an X11
+    // window it would blur every line of it: there the program draws at the screen's scale.
+    if (compositor->enlargesX11Windows)
+      platforms.prepend("wayland");
+    else
+      platforms << "wayland";
+  }
   if (platforms.isEmpty()) NoWindowSystem();
   qputenv("QT_QPA_PLATFORM", platforms.join(';'));
-  if (platforms.first() == "wayland") LeaveFramesToCompositor();
 }
 
 void NoWindowSystem() {
@@ -105,7 +124,7 @@ ConnectingToWindowSystem::ConnectingToWindowSystem() {
 }
 
 ConnectingToWindowSystem::~ConnectingToWindowSystem() {
-  qInstallMessageHandler(passOn);
+  qInstallMessageHandler(SayRepeatsOnce);
   std::vector<HeldMessage> messages;
   {
     const std::lock_guard lock(heldMutex);

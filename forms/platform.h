@@ -8,10 +8,11 @@ namespace forms {
 // compositor keeps all of that. Under X11 it can do all three.
 bool OnWayland();
 
-// Before the toolkit starts: on a Wayland desktop that also serves X11 (Xwayland), X11, unless
-// the user named a platform: there the window manager honours the designed positions. On Wayland,
-// Qt is spared drawing window frames where the compositor draws them. Where the environment names
-// no window system at all, says so and ends the program.
+// Before the toolkit starts, unless the user named a platform: on a Wayland desktop that also
+// serves X11 (Xwayland), X11, where the window manager honours the designed positions; native
+// Wayland where the compositor would show X11 windows enlarged, and so blurred. On Wayland, Qt is
+// spared drawing window frames where the compositor draws them. Where the environment names no
+// window system at all, says so and ends the program.
 void ChooseWindowSystem();
 
 // One line on standard error: no window system could be reached, and the variables that name
@@ -22,6 +23,7 @@ void ChooseWindowSystem();
 // what a platform that gave way said goes with it, so that a fallback that works starts as
 // quietly as the first choice would have; what the others said is passed on once connected.
 // Qt aborts when none starts: the process says why in one line and ends with status 1 instead.
+// Once connected, a message the toolkit repeats back to back is said once.
 class ConnectingToWindowSystem {
  public:
   ConnectingToWindowSystem();
