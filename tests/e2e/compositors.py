@@ -12,6 +12,7 @@ import re
 import subprocess
 import threading
 import time
+import zlib
 
 from gi.repository import Gio, GLib
 from Xlib import display as xdisplay
@@ -206,6 +207,11 @@ class Gnome(Compositor):
                 w["client"] = [x + 3, y + 30, width - 6, height - 33]
         return windows
 
+    def layout_width(self):
+        """The width of the desktop in the units windows are placed in: logical pixels, or, at a
+        whole scale without mutter's framebuffer scaling, the screen's own."""
+        return self.eval("global.stage.width")
+
     def _on_window(self, window, code):
         self.eval(f"""global.get_window_actors().map(a => a.meta_window)
             .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})""")
@@ -237,6 +243,23 @@ class Gnome(Compositor):
                   "org.gnome.Shell.Screenshot", "Screenshot", "bbs", False, False, path)
         return ppm_screen(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
                                          capture_output=True).stdout)
+
+    def pixel(self, x, y):
+        """One pixel of the screen, asked for alone: a PNG of one pixel, whose one row's filter
+        has no neighbours to subtract, so that its bytes after the filter's are the pixel."""
+        path = os.path.join(self.run, "pixel.png")
+        self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                  "org.gnome.Shell.Screenshot", "ScreenshotArea", "iiiibs", x, y, 1, 1, False,
+                  path)
+        with open(path, "rb") as png:
+            data = png.read()
+        chunks, at = {}, 8
+        while at < len(data):
+            length = int.from_bytes(data[at:at + 4], "big")
+            kind = data[at + 4:at + 8]
+            chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
+            at += 12 + length
+        return tuple(zlib.decompress(chunks[b"IDAT"])[1:4])
 
 
 KWIN_WINDOWS = """answer(workspace.clientList().map(c => {
@@ -318,6 +341,10 @@ try {{
         shown = super().title_bar(window)
         return shown and re.sub(r"\s*<\d+>$", "", shown)
 
+    def layout_width(self):
+        """The width of the desktop in the units windows are placed in: logical pixels."""
+        return self.script("answer(workspace.virtualScreenSize.width);")
+
     def _x11_client(self, window):
         if self.x is None:
             self.x = xdisplay.Display()
@@ -355,9 +382,9 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
     def keycode(self, code, down):
         self._send(f"key {code} {int(down)}")
 
-    def screen(self):
-        """The screen in its physical pixels, which KWin writes into a pipe: the read ends once
-        every write end is closed, this process's too."""
+    def _capture(self, method, signature, *args):
+        """A picture KWin writes into a pipe, raw, with its size: the read ends once every write
+        end is closed, this process's too."""
         read, write = os.pipe()
         fds = Gio.UnixFDList.new()
         fds.append(write)
@@ -371,12 +398,18 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
         reader.start()
         try:
             meta = self.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2",
-                             "org.kde.KWin.ScreenShot2", "CaptureActiveScreen", "a{sv}h",
-                             {"native-resolution": GLib.Variant("b", True)}, 0, fds=fds)[0]
+                             "org.kde.KWin.ScreenShot2", method, signature + "h", *args, 0,
+                             fds=fds)[0]
         finally:
             for fd in fds.steal_fds():
                 os.close(fd)
         reader.join()
+        return meta, data
+
+    def screen(self):
+        """The screen in its physical pixels."""
+        meta, data = self._capture("CaptureActiveScreen", "a{sv}",
+                                   {"native-resolution": GLib.Variant("b", True)})
         width, height, stride = meta["width"], meta["height"], meta["stride"]
         rgb = bytearray(width * height * 3)
         for row in range(height):
@@ -387,3 +420,8 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
             rgb[start + 1:start + width * 3:3] = line[1::4]
             rgb[start + 2:start + width * 3:3] = line[0::4]
         return rfb.Screen(width, height, rgb)
+
+    def pixel(self, x, y):
+        """One pixel of the screen, asked for alone."""
+        _, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
+        return data[2], data[1], data[0]
