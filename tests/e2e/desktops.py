@@ -67,7 +67,8 @@ class X11:
         self.root = self.display.screen().root
         self.atoms = {name: self.display.intern_atom(name)
                       for name in ("_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-                                   "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
+                                   "_NET_CLIENT_LIST_STACKING", "WM_PROTOCOLS",
+                                   "WM_DELETE_WINDOW")}
 
     def find(self, title, pid=None):
         """Visible windows with this exact title; of one process when its id is given."""
@@ -125,9 +126,17 @@ class X11:
             time.sleep(0.05)
 
     def raise_window(self, window):
-        """Brings a window to the top without activating it."""
+        """Brings a window to the top without activating it. A window manager restacks in its
+        own time, and says so in its stacking list: awaited for two seconds at most."""
         xdo("windowraise", window)
         self.display.sync()
+        end = time.monotonic() + 2
+        while self.window_manager and time.monotonic() < end:
+            stacking = self.root.get_full_property(self.atoms["_NET_CLIENT_LIST_STACKING"],
+                                                   X.AnyPropertyType)
+            if stacking and stacking.value[-1] == window:
+                return
+            time.sleep(0.05)
 
     def move(self, x, y):
         xdo("mousemove", x, y)
@@ -237,6 +246,9 @@ class Sway:
 
     def screen(self):
         return self.vnc.screen()
+
+    def pixel(self, x, y):
+        return self.vnc.pixel(x, y)
 
 
 # Linux input codes of the buttons and keys the tests press, for the desktops that take them.

@@ -76,12 +76,12 @@ def test_whole_game():
           and screen.pixel(left - 1, top) != BLUE and screen.pixel(left + 93, top) != BLUE,
           "bar 1 is exactly 93 columns wide")
     screen.save(os.path.join(OUT, f"screenshot-{DESKTOP.name}.png"), (x, y, w, h))
-    with open(f"/proc/{game.process.pid}/maps") as maps:
-        loaded = maps.read()
     if DESKTOP.platform(game.window) == "wayland" and DESKTOP.draws_frames:
-        mesa = [lib for lib in ("libEGL_mesa", "libgbm", "_dri.so", "libLLVM") if lib in loaded]
+        mesa = game.mesa_loaded()
         check(not mesa, f"where the compositor draws the frames, no EGL, Mesa or LLVM (has {mesa})")
     if DESKTOP.kind == "x11":
+        with open(f"/proc/{game.process.pid}/maps") as maps:
+            loaded = maps.read()
         check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
               "the drawn board loaded no image-format or input-method plugin")
         before = activity(game.process.pid)
@@ -219,8 +219,9 @@ def test_drags_out_of_sight():
     game.drop_on(2)
     DESKTOP.move_window(obje, 600, 40)
     game.handled()
-    check(game.levels_on(DESKTOP.screen()) == (8, 0, 0),
-          "a drop on a bottle that another window covers pours nothing")
+    shown = game.levels_on(DESKTOP.screen())
+    check(shown == (8, 0, 0),
+          f"a drop on a bottle that another window covers pours nothing (levels {shown})")
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 

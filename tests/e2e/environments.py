@@ -131,6 +131,9 @@ def plays(row):
         check(game.client_pixels() == expected["board"], f"{row.what}: the board as designed")
     if row.shows == "wayland":
         check(DESKTOP.platform(game.window) == "wayland", f"{row.what}: on native Wayland")
+        # As light as a plain start there, however Wayland was come to.
+        mesa = game.mesa_loaded()
+        check(not mesa, f"{row.what}: no EGL, Mesa or LLVM (has {mesa})")
     if row.shows == "about":
         check(about_pixels(game) == expected["about"],
               f"{row.what}: the About window's text as designed")

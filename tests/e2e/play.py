@@ -201,6 +201,12 @@ class Game:
         said = self.stderr()
         check(not said, "nothing on standard error" + (f" (said: {said[:300]})" if said else ""))
 
+    def mesa_loaded(self):
+        """The libraries of EGL, Mesa and LLVM in the process's memory map."""
+        with open(f"/proc/{self.process.pid}/maps") as maps:
+            loaded = maps.read()
+        return [lib for lib in ("libEGL_mesa", "libgbm", "_dri.so", "libLLVM") if lib in loaded]
+
     def client_pixels(self, window=None):
         """Every third pixel of a window's client area, the main window's unless told."""
         x, y, w, h = DESKTOP.client_rect(window or self.window)
