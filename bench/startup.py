@@ -26,6 +26,8 @@ RUNS = int(sys.argv[4]) if len(sys.argv) > 4 else 30
 PLATFORM = sys.argv[5] if len(sys.argv) > 5 else None
 WARM_UP = 3
 IDLE_SECONDS = 3
+# Longer than any start: the window showed where the benchmark does not look.
+UNSEEN_SECONDS = 5
 # Where both programs paint blue, from their windows' top-left corner: the first bottle's water.
 BLUE_AT = (60, 200)
 
@@ -40,12 +42,16 @@ class XServer:
         self.display = xdisplay.Display()
         self.display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
-    def probe(self, program):
-        return 207 + BLUE_AT[0], 110 + BLUE_AT[1]
+    def places(self, program):
+        return [(207 + BLUE_AT[0], 110 + BLUE_AT[1])]
 
-    def blue(self, at):
-        image = self.display.screen().root.get_image(*at, 1, 1, self.X.ZPixmap, 0xFFFFFFFF)
+    def blue(self, places):
+        image = self.display.screen().root.get_image(*places[0], 1, 1, self.X.ZPixmap,
+                                                     0xFFFFFFFF)
         return int.from_bytes(image.data[:4], "little") & 0xFFFFFF == 0x0000FF
+
+    def learn(self, program, process):
+        raise RuntimeError(f"{program} showed no blue where it puts its window")
 
     def wait_shown(self, process):
         """Sleeps until a top-level window maps, so that polling the screen does not take
@@ -62,29 +68,40 @@ class XServer:
 
 
 class Compositor:
-    """sway, seen through its VNC server: the compositor places the windows, so each program's
-    place is found once, and the screen is asked for the one pixel."""
+    """A Wayland desktop, seen through what it offers to read the screen with (a VNC server,
+    a screenshot over D-Bus). The compositor places the windows: each program's places are
+    learnt from a few starts beforehand (mutter puts a new window at one of two), and the screen
+    is asked for one pixel at each."""
+    LEARNING_STARTS = 3
 
     def __init__(self):
         self.desktop = connect(DESKTOP_NAME)
-        self.places = {}
+        self.known = {}
 
-    def probe(self, program):
-        if program not in self.places:
-            process = start(program)
-            window = wait_for(lambda: (self.desktop.find(TITLES[program], process.pid)
-                                       or [None])[0], f"a window of {program}")
+    def places(self, program):
+        if program not in self.known:
+            self.known[program] = []
+            for _ in range(self.LEARNING_STARTS):
+                process = start(program)
+                self.learn(program, process)
+                stop(process, self, self.known[program])
+        return self.known[program]
 
-            def painted():
-                x, y, _, _ = self.desktop.client_rect(window)
-                at = (x + BLUE_AT[0], y + BLUE_AT[1])
-                return at if self.blue(at) else None
-            self.places[program] = wait_for(painted, f"the blue water of {program}")
-            stop(process, self, self.places[program])
-        return self.places[program]
+    def learn(self, program, process):
+        """Adds the place where the running program's window shows its blue water."""
+        window = wait_for(lambda: (self.desktop.find(TITLES[program], process.pid)
+                                   or [None])[0], f"a window of {program}")
 
-    def blue(self, at):
-        return self.desktop.vnc.pixel(*at) == (0, 0, 255)
+        def painted():
+            x, y, _, _ = self.desktop.client_rect(window)
+            at = (x + BLUE_AT[0], y + BLUE_AT[1])
+            return at if self.blue([at]) else None
+        at = wait_for(painted, f"the blue water of {program}")
+        if at not in self.known[program]:
+            self.known[program].append(at)
+
+    def blue(self, places):
+        return any(self.desktop.pixel(*at) == (0, 0, 255) for at in places)
 
     def wait_shown(self, process):
         pass  # nothing tells a map here: the polling starts at once
@@ -101,11 +118,11 @@ def start(program):
     return subprocess.Popen([program], env=environment)
 
 
-def stop(process, screen, at):
+def stop(process, screen, places):
     process.kill()
     process.wait()
     # The screen must lose the blue before the next run starts.
-    while screen.blue(at):
+    while screen.blue(places):
         time.sleep(0.001)
 
 
@@ -135,14 +152,19 @@ def activity(pid):
 
 
 def one_run(program, screen, idle=0):
-    """Times one start; with idle, also measures what the program does while it waits."""
-    at = screen.probe(program)
+    """Times one start; with idle, also measures what the program does while it waits. None
+    where the window showed at a place not known before: that place is learnt."""
+    places = screen.places(program)
     start_time = time.perf_counter()
     process = start(program)
     screen.wait_shown(process)
-    while not screen.blue(at):
+    while not screen.blue(places):
         if process.poll() is not None:
             raise RuntimeError(f"{program} ended before it painted")
+        if time.perf_counter() - start_time > UNSEEN_SECONDS:
+            screen.learn(program, process)
+            stop(process, screen, screen.places(program))
+            return None
         time.sleep(0.0005)
     elapsed = time.perf_counter() - start_time
     rss = peak_rss_kb(process.pid)
@@ -153,31 +175,39 @@ def one_run(program, screen, idle=0):
         time.sleep(idle)
         after = activity(process.pid)
         waiting = (after[0] - before[0], after[1] - before[1])
-    stop(process, screen, at)
+    stop(process, screen, places)
     return elapsed, rss, waiting
 
 
 def main():
     screen = XServer() if DESKTOP_NAME == "x11" else Compositor()
     for program in (GAME, MINIMAL):
-        if screen.blue(screen.probe(program)):
+        if screen.blue(screen.places(program)):
             sys.exit("something blue is already on screen at the probe")
     times = {GAME: [], MINIMAL: []}
     memory = {GAME: [], MINIMAL: []}
     ratios = []
-    for run in range(WARM_UP + RUNS):
+    pairs = 0
+    while pairs < WARM_UP + RUNS:
         order = [GAME, MINIMAL]
         random.shuffle(order)
         pair = {program: one_run(program, screen) for program in order}
-        if run < WARM_UP:
+        if None in pair.values():
+            continue  # a place learnt: the pair again
+        pairs += 1
+        if pairs <= WARM_UP:
             continue
         for program, (elapsed, rss, _) in pair.items():
             times[program].append(elapsed)
             memory[program].append(rss)
         ratios.append(pair[GAME][0] / pair[MINIMAL][0])
     tick_ms = 1000 / os.sysconf("SC_CLK_TCK")
-    waiting = {program: one_run(program, screen, idle=IDLE_SECONDS)[2]
-               for program in (GAME, MINIMAL)}
+    waiting = {}
+    for program in (GAME, MINIMAL):
+        while program not in waiting:
+            run = one_run(program, screen, idle=IDLE_SECONDS)
+            if run:
+                waiting[program] = run[2]
     platform = PLATFORM or "its own choice"
     cells = [f"{DESKTOP_NAME}, {platform}",
              *(f"{statistics.median(times[p]) * 1000:.1f}" for p in (GAME, MINIMAL)),
