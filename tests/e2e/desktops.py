@@ -169,6 +169,7 @@ class Sway:
     def __init__(self, name, vnc_socket):
         self.name = name
         self.vnc = rfb.Vnc(vnc_socket)
+        self.scale = float(os.environ.get("DORVANTA_DESKTOP_SCALE", "1"))
         # Where the session serves X11 too, the game chooses it.
         self.default_platform = "xcb" if name == "xwayland" else "wayland"
 
@@ -249,6 +250,12 @@ class Sway:
 
     def pixel(self, x, y):
         return self.vnc.pixel(x, y)
+
+    def layout_width(self):
+        """The width of the desktop in the units windows are placed in: logical pixels."""
+        outputs = json.loads(subprocess.run(["swaymsg", "-t", "get_outputs"], check=True,
+                                            capture_output=True, text=True).stdout)
+        return max(o["rect"]["x"] + o["rect"]["width"] for o in outputs)
 
 
 # Linux input codes of the buttons and keys the tests press, for the desktops that take them.

@@ -5,8 +5,8 @@ screenshot in the screen's own pixels. At a whole scale every line of the board 
 colour, at full size; at a fractional one the board is drawn at the screen's scale, never a
 bitmap of one pixel per point enlarged by the compositor.
 
-usage: sharp.py DESKTOP BINARY [OUTPUT-DIR], on gnome-xwayland or kde-xwayland of
-on-desktop --scale S (2 or 1.5)."""
+usage: sharp.py DESKTOP BINARY [OUTPUT-DIR], on xwayland (sway), gnome-xwayland or kde-xwayland
+of on-desktop --scale S (2 or 1.5)."""
 
 import subprocess
 import sys
@@ -16,10 +16,11 @@ from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, SUPPRESSION
                   game_environment, run, settled)
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
-# an X11 window (KWin always; mutter when it lays out the desktop in logical pixels, as it must
-# for a fractional scale), native Wayland; where it shows X11 windows pixel for pixel (mutter at
+# an X11 window (sway and KWin always; mutter when it lays out the desktop in logical pixels, as
+# it must for a fractional scale), native Wayland; where it shows X11 windows pixel for pixel (mutter at
 # a whole scale, whose settings daemon tells X11 programs the scale), X11.
-PLATFORMS = {("kde-xwayland", 2): "wayland", ("kde-xwayland", 1.5): "wayland",
+PLATFORMS = {("xwayland", 2): "wayland", ("xwayland", 1.5): "wayland",
+             ("kde-xwayland", 2): "wayland", ("kde-xwayland", 1.5): "wayland",
              ("gnome-xwayland", 2): "xcb", ("gnome-xwayland", 1.5): "wayland"}
 FACE, SHADOW, BLACK, WHITE, BLUE = "c0c0c0", "808080", "000000", "ffffff", "0000ff"
 # Squares of 12 by 12 points of the client area, and the colours each holds when drawn crisp:
