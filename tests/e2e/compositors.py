@@ -77,7 +77,7 @@ class Compositor:
         self.name = name
         # Under Xwayland the program places its windows, and the desktop honours that.
         self.places_windows = "xwayland" in name
-        # Where the session serves X11 too, the game chooses it.
+        # Where the session serves X11 too, the game chooses it on an unscaled screen.
         self.default_platform = "xcb" if "xwayland" in name else "wayland"
         self.scale = float(os.environ.get("DORVANTA_DESKTOP_SCALE", "1"))
         self.run = os.environ["DORVANTA_DESKTOP_RUN"]

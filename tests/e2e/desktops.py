@@ -170,7 +170,7 @@ class Sway:
         self.name = name
         self.vnc = rfb.Vnc(vnc_socket)
         self.scale = float(os.environ.get("DORVANTA_DESKTOP_SCALE", "1"))
-        # Where the session serves X11 too, the game chooses it.
+        # Where the session serves X11 too, the game chooses it on an unscaled screen.
         self.default_platform = "xcb" if name == "xwayland" else "wayland"
 
     def _nodes(self):

@@ -226,6 +226,29 @@ def test_drags_out_of_sight():
     game.quiet()
 
 
+def test_drawn_close_boxes():
+    """Where Qt draws the title bars (GNOME's native Wayland), their close boxes work: the
+    Objectives window hides, the main window's ends the game."""
+    game = Game()
+    game.menu("alt+u", "o")
+    obje = game.find("Objetivo do Jogo", timeout=10)
+
+    def click_close_box(window):
+        # Qt's title bar is 30 pixels high; its close box 18 wide, 8 from the frame's right edge
+        # and the frame's 3-pixel border.
+        x, y, w, _ = settled(lambda: DESKTOP.outer_rect(window), "the window to settle")
+        DESKTOP.move(x + w - 3 - 8 - 9, y + 15)
+        DESKTOP.press()
+        DESKTOP.release()
+    click_close_box(obje)
+    wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+    check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
+          "the drawn close box hides the Objectives window and the game goes on")
+    click_close_box(game.window)
+    check(game.exit_code() == 0, "the main window's drawn close box ends the game, exit code 0")
+    game.quiet()
+
+
 def test_close_box_mid_drag():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
     DESKTOP.move(*game.at(60, 150))
@@ -313,6 +336,8 @@ def main():
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
             tests.append(test_screen_reader_follows_the_game)
+    if DESKTOP.default_platform == "wayland" and not DESKTOP.draws_frames:
+        tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.
     tests += environments.tests()
     return run(tests)

@@ -173,7 +173,9 @@ class Game:
         menu opening, a title highlighted); the last one's effect is the caller's to await."""
         for key in keys[:-1]:
             DESKTOP.park()
-            before = DESKTOP.screen().raw
+            # Still first: a repaint under way (a title bar Qt draws turning active after a
+            # change of focus) would pass for the menu's answer.
+            before = settled(lambda: DESKTOP.screen().raw, "the screen to be still")
             DESKTOP.key(key)
             wait_for(lambda: DESKTOP.screen().raw != before, f"the menu to answer {key}", 10)
         DESKTOP.key(keys[-1])
