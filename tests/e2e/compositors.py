@@ -221,6 +221,14 @@ class Gnome(Compositor):
         # next draws, which a change of its active state makes it do.
         self.eval("global.display.unset_input_focus(global.get_current_time())")
         self._on_window(window, "w.activate(global.get_current_time())")
+        # Keys sent before mutter has given the window the focus (an X11 one's comes back
+        # through Xwayland) go nowhere.
+        wait_for(lambda: self.eval("global.display.focus_window?.get_id() ?? null") == window,
+                 "the window to take the focus", 10)
+        # As at the session's start, the first key after the focus moved is now and then lost
+        # (seen with an X11 window focused, and the second Return closing the box): a Shift tap
+        # goes first.
+        self.key("shift")
 
     def close(self, window):
         self._on_window(window, "w.delete(global.get_current_time())")
