@@ -17,8 +17,8 @@ from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, SUPPRESSION
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
 # an X11 window (sway and KWin always; mutter when it lays out the desktop in logical pixels, as
-# it must for a fractional scale), native Wayland; where it shows X11 windows pixel for pixel (mutter at
-# a whole scale, whose settings daemon tells X11 programs the scale), X11.
+# it must for a fractional scale), native Wayland; where it shows X11 windows pixel for pixel
+# (mutter at a whole scale, whose settings daemon tells X11 programs the scale), X11.
 PLATFORMS = {("xwayland", 2): "wayland", ("xwayland", 1.5): "wayland",
              ("kde-xwayland", 2): "wayland", ("kde-xwayland", 1.5): "wayland",
              ("gnome-xwayland", 2): "xcb", ("gnome-xwayland", 1.5): "wayland"}
