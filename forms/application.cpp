@@ -8,6 +8,8 @@
 
 #include "accessible.h"
 #include "dispatch.h"
+#include "drag.h"
+#include "ending.h"
 #include "exception.h"
 #include "look.h"
 #include "menu.h"
@@ -64,9 +66,18 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-  while (!forms_.empty()) forms_.pop_back();
+  // Nothing reaches the windows while they go: no key routing, no menu action, no drag.
   if (qApp) qApp->removeEventFilter(this);
+  pendingMenuAction_ = {};
+  mainForm_ = nullptr;
+  if (qApp) drag::Cancel();
+  while (!forms_.empty()) forms_.pop_back();
   if (Application == this) Application = nullptr;
+  // Qt's Wayland plugin can hang for good in its own teardown: its reading thread may quit
+  // holding a read of the connection prepared for it just before, and its second reading thread
+  // then waits for that read forever. The windows are gone and nothing is kept, so the process
+  // ends here, the leak check first.
+  if (toolkit_ && OnWayland()) EndProcessNow(0);
 }
 
 void TApplication::Initialize() {

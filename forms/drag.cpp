@@ -50,6 +50,7 @@ bool Accepts(const Target& target, TControl& source, TDragState state) {
 
 class Tracker : public QObject {
  public:
+  using QObject::QObject;
   bool Active() const { return source_ != nullptr; }
 
   void Begin(TControl& source) {
@@ -67,6 +68,16 @@ class Tracker : public QObject {
     if (grabbing_) window->grabMouse();
     QApplication::setOverrideCursor(Qt::ForbiddenCursor);
     qApp->installEventFilter(this);
+  }
+
+  void Finish() {
+    if (!Active()) return;
+    qApp->removeEventFilter(this);
+    if (grabbing_ && window_) window_->releaseMouse();
+    QApplication::restoreOverrideCursor();
+    source_ = nullptr;
+    window_ = nullptr;
+    target_ = {};
   }
 
  protected:
@@ -136,16 +147,6 @@ class Tracker : public QObject {
       Dispatch(target.control->OnDragDrop, target.control, source, target.at.x(), target.at.y());
   }
 
-  void Finish() {
-    if (!Active()) return;
-    qApp->removeEventFilter(this);
-    if (grabbing_ && window_) window_->releaseMouse();
-    QApplication::restoreOverrideCursor();
-    source_ = nullptr;
-    window_ = nullptr;
-    target_ = {};
-  }
-
   TControl* source_ = nullptr;
   QPointer<QWidget> window_;
   bool grabbing_ = false;
@@ -153,8 +154,10 @@ class Tracker : public QObject {
 };
 
 Tracker& TheTracker() {
-  static Tracker tracker;
-  return tracker;
+  // A child of the toolkit's application object: it goes with the toolkit, never after it.
+  static QPointer<Tracker> tracker;
+  if (!tracker) tracker = new Tracker(qApp);
+  return *tracker;
 }
 
 }  // namespace
@@ -164,6 +167,9 @@ void Begin(TControl& source) {
 }
 bool Active() {
   return TheTracker().Active();
+}
+void Cancel() {
+  TheTracker().Finish();
 }
 
 }  // namespace forms::drag

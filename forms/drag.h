@@ -12,6 +12,8 @@ namespace drag {
 // button is released (drop) or the capture is lost (cancel).
 void Begin(TControl& source);
 bool Active();
+// Ends a drag under way as a lost capture does: nothing is dropped.
+void Cancel();
 
 }  // namespace drag
 }  // namespace forms
