@@ -20,14 +20,6 @@ namespace {
 // The user's own choice of platform, as it was before the program chose for itself.
 std::optional<QByteArray> userPlatform;
 
-bool WaylandDisplayReachable() {
-  // A compositor names its socket in WAYLAND_DISPLAY; a relative name lies in XDG_RUNTIME_DIR,
-  // without which the Wayland library can only complain on standard error.
-  const QByteArray display = qgetenv("WAYLAND_DISPLAY");
-  return !display.isEmpty() &&
-         (display.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
-}
-
 struct HeldMessage {
   QtMsgType type;
   std::string category;
@@ -63,14 +55,20 @@ void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QSt
   passOn(type, context, text);
 }
 
-// Qt 6.4's Wayland plugin brings up EGL, Mesa and LLVM only to learn whether it could draw window
-// frames, even where the compositor draws them (and Qt then draws none): 80 MB resident instead
-// of 30, and two to four times the start-up. Where the compositor draws them, Qt is told it need
-// not, unless the user said otherwise; it is said whichever platform comes first, so that a
-// fallback to Wayland is as light.
-void LeaveFramesToCompositor(const Compositor& compositor) {
-  if (compositor.drawsFrames && !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+WindowSystemEnvironment ReadEnvironment() {
+  WindowSystemEnvironment environment;
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    environment.platform = qgetenv("QT_QPA_PLATFORM");
+  environment.display = !qEnvironmentVariableIsEmpty("DISPLAY");
+  // A compositor names its socket in WAYLAND_DISPLAY; a relative name lies in XDG_RUNTIME_DIR,
+  // without which the Wayland library can only complain on standard error.
+  const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+  environment.waylandDisplay =
+      !socket.isEmpty() &&
+      (socket.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
+  environment.waylandSocket = !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET");
+  environment.framesSetting = qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+  return environment;
 }
 
 }  // namespace
@@ -80,26 +78,44 @@ bool OnWayland() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void ChooseWindowSystem() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) userPlatform = qgetenv("QT_QPA_PLATFORM");
-  const bool waylandWanted = !userPlatform || userPlatform->contains("wayland");
-  const std::optional<Compositor> compositor =
-      waylandWanted && WaylandDisplayReachable() ? AskCompositor() : std::nullopt;
-  if (compositor) LeaveFramesToCompositor(*compositor);
-  if (userPlatform) return;
-  // The other stays the fallback, should the first turn the connection down.
+bool AsksCompositor(const WindowSystemEnvironment& environment) {
+  const bool waylandWanted = !environment.platform || environment.platform->contains("wayland");
+  return waylandWanted && environment.waylandDisplay && !environment.waylandSocket;
+}
+
+WindowSystemChoice DecideWindowSystem(const WindowSystemEnvironment& environment,
+                                      const std::optional<Compositor>& compositor) {
+  WindowSystemChoice choice;
+  // Qt 6.4's Wayland plugin brings up EGL, Mesa and LLVM only to learn whether it could draw
+  // window frames, even where the compositor draws them (and Qt then draws none): 80 MB resident
+  // instead of 30, and two to four times the start-up. It is said whichever platform comes
+  // first, so that a fallback to Wayland is as light.
+  choice.leaveFramesToCompositor =
+      compositor && compositor->drawsFrames && !environment.framesSetting;
+  if (environment.platform) return choice;
   QByteArrayList platforms;
-  if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms << "xcb";
-  if (compositor) {
-    // X11 keeps the designed window positions, but where the compositor would enlarge an X11
-    // window it would blur every line of it: there the program draws at the screen's scale.
-    if (compositor->enlargesX11Windows)
-      platforms.prepend("wayland");
-    else
-      platforms << "wayland";
-  }
-  if (platforms.isEmpty()) NoWindowSystem();
-  qputenv("QT_QPA_PLATFORM", platforms.join(';'));
+  if (environment.display) platforms << "xcb";
+  // X11 keeps the designed window positions, but where the compositor would enlarge an X11 window
+  // it would blur every line of it: there the program draws at the screen's scale. A connection
+  // handed over, never asked, is a Wayland of unknown answers.
+  if (compositor && compositor->enlargesX11Windows)
+    platforms.prepend("wayland");
+  else if (compositor || environment.waylandSocket)
+    platforms << "wayland";
+  choice.platforms = platforms.join(';');
+  choice.none = platforms.isEmpty();
+  return choice;
+}
+
+void ChooseWindowSystem() {
+  const WindowSystemEnvironment environment = ReadEnvironment();
+  userPlatform = environment.platform;
+  const std::optional<Compositor> compositor =
+      AsksCompositor(environment) ? AskCompositor() : std::nullopt;
+  const WindowSystemChoice choice = DecideWindowSystem(environment, compositor);
+  if (choice.none) NoWindowSystem();
+  if (choice.leaveFramesToCompositor) qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+  if (!choice.platforms.isEmpty()) qputenv("QT_QPA_PLATFORM", choice.platforms);
 }
 
 void NoWindowSystem() {
