@@ -145,12 +145,35 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     return RouteKey(watched, static_cast<QKeyEvent&>(*event));
   // Closing the main window ends the program; any other window is only hidden.
   if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) Terminate();
-  // A click before the main window came up overrides the menu key that asked for it.
-  if (event->type() == QEvent::MouseButtonPress) pendingMenuAction_ = {};
-  if (event->type() == QEvent::WindowActivate && pendingMenuAction_ && mainForm_ &&
-      watched == mainForm_->Window())
-    QMetaObject::invokeMethod(this, std::exchange(pendingMenuAction_, {}), Qt::QueuedConnection);
+  if (pendingMenuAction_) AwaitMainWindow(watched, *event);
   return false;
+}
+
+void TApplication::AwaitMainWindow(QObject* watched, const QEvent& event) {
+  // The menu key's action waits for the activation it asked for, and for nothing later: a click,
+  // another window of the program coming to the front or the program losing the focus means the
+  // player went on (the window system may have turned the activation down).
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  switch (event.type()) {
+    case QEvent::WindowActivate:
+      if (!widget || !widget->isWindow()) break;
+      if (mainForm_ && widget == mainForm_->Window())
+        QMetaObject::invokeMethod(this, std::exchange(pendingMenuAction_, {}),
+                                  Qt::QueuedConnection);
+      else
+        pendingMenuAction_ = {};
+      break;
+    case QEvent::ApplicationStateChange:
+      if (static_cast<const QApplicationStateChangeEvent&>(event).applicationState() !=
+          Qt::ApplicationActive)
+        pendingMenuAction_ = {};
+      break;
+    case QEvent::MouseButtonPress:
+      pendingMenuAction_ = {};
+      break;
+    default:
+      break;
+  }
 }
 
 void TApplication::InMainWindow(std::function<void()> action) {

@@ -56,6 +56,7 @@ class TApplication : public QObject {
   // Activates the main window and then works its menu, which needs the window active where the
   // program can activate its windows.
   void InMainWindow(std::function<void()> action);
+  void AwaitMainWindow(QObject* watched, const QEvent& event);
 
   std::unique_ptr<QApplication> toolkit_;
   QString title_;
@@ -64,7 +65,7 @@ class TApplication : public QObject {
   bool terminated_ = false;
   bool showingException_ = false;
   bool altAlone_ = false;
-  std::function<void()> pendingMenuAction_;  // Alt is down in another window, with no other key yet
+  std::function<void()> pendingMenuAction_;  // until the main window comes to the front
 };
 
 // The one application object of the process, while it exists.

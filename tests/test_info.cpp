@@ -44,6 +44,25 @@ void AddWindows() {
   QTest::addColumn<QString>("window");
 }
 
+// A window system that turns a window's activation down: the window never hears of it.
+class ActivationTurnedDown : public QObject {
+ public:
+  explicit ActivationTurnedDown(QWidget* window) : window_(window) {
+    qApp->installEventFilter(this);
+  }
+  bool asked = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::WindowActivate) return false;
+    asked = true;
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
 
 class InfoTest : public QObject {
@@ -115,6 +134,44 @@ class InfoTest : public QObject {
     Open(program, window);
     QTest::keyPress(info, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(info, Qt::Key_Alt);
+    QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
+    Principal->Jogo1.Action()->menu()->close();
+  }
+
+  // A menu key from an information window waits for the main window to come to the front; once
+  // the player goes on without it, the key is forgotten and a later activation opens nothing.
+  void aMenuKeyIsForgottenOnceThePlayerGoesOn_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another window activated") << "window";
+    QTest::newRow("the program loses the focus") << "focus";
+    QTest::newRow("a click") << "click";
+  }
+  void aMenuKeyIsForgottenOnceThePlayerGoesOn() {
+    QFETCH(QString, how);
+    Program program;
+    Open(program, "Obje");
+    QWindow* info = Obje->Window()->windowHandle();
+    {
+      ActivationTurnedDown turnedDown(Principal->Window());
+      program.Key(Qt::Key_J, Qt::AltModifier, info);
+      QTRY_VERIFY(turnedDown.asked);
+      if (how == "window") {
+        QApplication::setActiveWindow(Obje->Window());
+      } else if (how == "focus") {
+        // What the toolkit does when the window system says no window of the program has
+        // the focus any longer.
+        QApplication::setActiveWindow(nullptr);
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(qApp, &inactive);
+      } else {
+        QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(5, 5));
+      }
+    }
+    QApplication::setActiveWindow(Principal->Window());
+    QCoreApplication::sendPostedEvents();  // where the menu key's action would run
+    QVERIFY(!Principal->Jogo1.Action()->menu()->isVisible());
+    // A menu key asked for afresh still works.
+    program.Key(Qt::Key_J, Qt::AltModifier, info);
     QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
     Principal->Jogo1.Action()->menu()->close();
   }
