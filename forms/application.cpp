@@ -215,8 +215,11 @@ bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
     InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;
   }
-  // In the main window its menu bar handles Alt and the access letters itself.
-  if (&form == mainForm_) return false;
+  // In the main window its menu bar handles Alt and the access letters itself, once the toolkit
+  // has made that window the active one. On Wayland the keys reach a window as soon as the
+  // compositor gives it the focus, but the toolkit makes it active only after a round trip to
+  // the compositor: until then the menu bar would let the keys go by.
+  if (&form == mainForm_ && form.Window()->isActiveWindow()) return false;
   if (TMenuItem* item = press ? menu.AccessKeyItem(key) : nullptr) {
     InMainWindow([&menu, item] { menu.Open(*item); });
     return true;

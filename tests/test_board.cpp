@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The board at start-up, the game cycle, the error display and how the program ends.
 #include <QAbstractButton>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -303,7 +304,15 @@ class BoardTest : public QObject {
                    QStringLiteral("-stylesheet"), QStringLiteral("/nonexistent.qss"),
                    QStringLiteral("-platformpluginpath"), QStringLiteral("/tmp/x")});
     QVERIFY(process.waitForStarted());
-    QVERIFY2(!process.waitForFinished(3000), process.readAllStandardError().constData());
+    // Up on the platform the environment names, not the one in the arguments: had the toolkit
+    // read them, it would have loaded no platform plugin and stopped.
+    const auto onEnvironmentsPlatform = [&process] {
+      QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+      return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqoffscreen.so");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning || onEnvironmentsPlatform(),
+                             60000);
+    QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
     process.kill();
     process.waitForFinished();
   }

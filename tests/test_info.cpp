@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "forms/dispatch.h"
 #include "forms/drag.h"
@@ -100,7 +101,11 @@ class InfoTest : public QObject {
     if (hides) {
       QTRY_VERIFY(!form->Showing());
     } else {
-      QTest::qWait(200);  // longer than a button's animated click
+      // Timers fire in the order they fall due: one started now fires after any click the key
+      // could have animated (100 ms), however slow the machine.
+      bool after = false;
+      QTimer::singleShot(150, [&after] { after = true; });
+      QTRY_VERIFY(after);
       QVERIFY(form->Showing());
     }
     QVERIFY(Principal->Showing());
@@ -134,6 +139,18 @@ class InfoTest : public QObject {
     Open(program, window);
     QTest::keyPress(info, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(info, Qt::Key_Alt);
+    QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
+    Principal->Jogo1.Action()->menu()->close();
+  }
+
+  // Keys can reach the main window before the toolkit has made it the active window (on
+  // Wayland, the focus comes first and the activation after a round trip): its menu keys work
+  // all the same.
+  void mainMenuKeysWorkBeforeTheMainWindowIsActive() {
+    Program program;
+    Open(program, "Obje");
+    QVERIFY(!Principal->Window()->isActiveWindow());
+    program.Key(Qt::Key_J, Qt::AltModifier);
     QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
     Principal->Jogo1.Action()->menu()->close();
   }

@@ -179,6 +179,17 @@ class SoakTest : public QObject {
       if (held & button) QTest::mouseRelease(pressedIn, button);
     QVERIFY(!drag::Active());
     QVERIFY(!QWidget::mouseGrabber());
+    // Every box the run raised was a verdict, shown on the goal; and the run played: it poured,
+    // won and began new games (a run this long always does; a short replay may not).
+    for (const SeenBox& box : watcher.Seen()) {
+      QCOMPARE(box.title, QStringLiteral("Dorvanta"));
+      QCOMPARE(box.levels, kGoal);
+    }
+    if (events >= 10000) {
+      QVERIFY(moves > 0);
+      QVERIFY(!watcher.Seen().empty());
+      QVERIFY(newGames > 0);
+    }
     // Straight to the output: the test log stops printing after many toolkit warnings.
     std::printf("soak: seed %u, %u events, %d moves, %zu games won, %d new games\n", seed, events,
                 moves, watcher.Seen().size(), newGames);

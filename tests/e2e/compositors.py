@@ -207,6 +207,11 @@ class Gnome(Compositor):
                 w["client"] = [x + 3, y + 30, width - 6, height - 33]
         return windows
 
+    def describe(self):
+        """The windows, and the one with the focus: what explains a timeout."""
+        focus = self.eval("global.display.focus_window?.get_id() ?? null")
+        return f"focus: {focus}\n" + json.dumps(self.windows(), indent=1)
+
     def layout_width(self):
         """The width of the desktop in the units windows are placed in: logical pixels, or, at a
         whole scale without mutter's framebuffer scaling, the screen's own."""
@@ -348,6 +353,10 @@ try {{
         # KWin's own way to tell apart windows of the same title.
         shown = super().title_bar(window)
         return shown and re.sub(r"\s*<\d+>$", "", shown)
+
+    def describe(self):
+        """The windows as KWin lists them: what explains a timeout."""
+        return json.dumps(self.windows(), indent=1)
 
     def layout_width(self):
         """The width of the desktop in the units windows are placed in: logical pixels."""

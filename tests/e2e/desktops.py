@@ -190,6 +190,12 @@ class Sway:
         return [n["id"] for n in self._nodes()
                 if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]]
 
+    def describe(self):
+        """The windows as sway lists them, the focused one marked: what explains a timeout."""
+        return json.dumps([{k: n.get(k) for k in ("id", "name", "pid", "shell", "focused",
+                                                   "visible", "rect")} for n in self._nodes()],
+                          indent=1)
+
     def titles(self, window):
         return {self._node(window)["name"]}
 

@@ -15,7 +15,7 @@ import time
 import environments
 from desktops import wait_for
 from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES,
-                  Game, check, run, settled)
+                  Game, awaited, check, run, settled)
 
 
 def activity(pid):
@@ -122,8 +122,7 @@ def test_whole_game():
     check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board is frozen after the verdict")
     DESKTOP.focus(game.window)
     DESKTOP.key("F2")
-    game.wait_levels((8, 0, 0), "F2 to restart")
-    check(True, "F2 restarts the game")
+    check(game.reaches((8, 0, 0)), "F2 restarts the game")
     check(game.quit() == 0, "Sair ends the program with exit code 0, leaking nothing")
     game.quiet()
 
@@ -150,8 +149,10 @@ def test_information_windows():
     game.pour(1, 3, (5, 0, 3))
     DESKTOP.focus(obje)
     game.menu("alt+u", "d")
-    about = game.find("Sobre o Dorvanta", timeout=10)
-    check(True, "Alt+U, D from the Objectives window opens the About window")
+    about = awaited(lambda: (DESKTOP.find("Sobre o Dorvanta", game.pid) or [None])[0], 10)
+    check(about is not None, "Alt+U, D from the Objectives window opens the About window")
+    if about is None:
+        return
     check_titles(about, "Sobre o Dorvanta")
     check_frame_at(about, "About window", 179, 140)
     _, _, w, h = DESKTOP.client_rect(about)
@@ -161,14 +162,14 @@ def test_information_windows():
         game.pour(1, 2, (0, 5, 3))
         DESKTOP.focus(about)
         game.menu(*keys)
-        game.wait_levels((8, 0, 0), f"{', '.join(keys)} from the About window")
-        check(True, f"{', '.join(keys)} from the About window starts a new game")
+        check(game.reaches((8, 0, 0)),
+              f"{', '.join(keys)} from the About window starts a new game")
         game.pour(1, 3, (5, 0, 3))
 
     DESKTOP.focus(about)
     DESKTOP.key("Return")
-    wait_for(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid), "About to close")
-    check(True, "Return presses Voltar and closes the About window")
+    check(awaited(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid)),
+          "Return presses Voltar and closes the About window")
     DESKTOP.close(obje)
     wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
     check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
@@ -178,8 +179,8 @@ def test_information_windows():
     game.grab_water(1, button=3)
     DESKTOP.release(3)
     game.drop_on(2, click=True)
-    game.wait_levels((0, 5, 3), "a right-button drag to pour")
-    check(True, "a drag begun with the right button pours on the left button's release")
+    check(game.reaches((0, 5, 3)),
+          "a drag begun with the right button pours on the left button's release")
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 
@@ -315,8 +316,7 @@ def test_screen_reader_follows_the_game():
     check(said("Água da garrafa de 8 litros") == "5 litros" and said("Painel 2") == "Jogadas: 1",
           "after a pour it reads the new levels and count")
     DESKTOP.move(*game.at(288, 250))
-    wait_for(lambda: said("Painel 1") == "Aqui tem 3 litros", "the hover readout")
-    check(True, "and the hover readout")
+    check(awaited(lambda: said("Painel 1") == "Aqui tem 3 litros"), "and the hover readout")
     for source, target, levels in ((3, 2, (5, 3, 0)), (1, 3, (2, 3, 3)), (3, 2, (2, 5, 1)),
                                    (2, 1, (7, 0, 1)), (3, 2, (7, 1, 0)), (1, 3, (4, 1, 3))):
         game.pour(source, target, levels)

@@ -43,6 +43,24 @@ def check(condition, what):
     (PASSED if condition else FAILED).append(what)
 
 
+def awaited(condition, timeout=30.0):
+    """The condition's value once it holds, or None if it never does in time: for a check that
+    can fail on what input should have brought about."""
+    try:
+        return wait_for(condition, "", timeout)
+    except AssertionError:
+        return None
+
+
+def area(screen, box):
+    """The pixels of a box of the screen, row by row, clipped to the screen."""
+    x, y, w, h = box
+    left, right = max(x, 0), min(x + w, screen.width)
+    return b"".join(bytes(screen.raw[(row * screen.width + left) * 3:
+                                     (row * screen.width + right) * 3])
+                    for row in range(max(y, 0), min(y + h, screen.height)))
+
+
 def settled(read, what):
     """A value the window system reports, once it has stopped changing (a window manager frames
     and places a new window in steps)."""
@@ -111,6 +129,11 @@ class Game:
         DESKTOP.park()
         wait_for(lambda: self.levels_on(DESKTOP.screen()) == expect, what or f"levels {expect}")
 
+    def reaches(self, expect):
+        """Whether the board comes to show the levels."""
+        DESKTOP.park()
+        return awaited(lambda: self.levels_on(DESKTOP.screen()) == expect) is not None
+
     def readout_written(self, screen):
         """Whether the hover readout shows text: dark pixels in the status bar's first panel (the
         text is smoothed, so few are quite black)."""
@@ -169,16 +192,34 @@ class Game:
             self.wait_levels(expect)
 
     def menu(self, *keys):
-        """Works the menu from the keyboard: each key but the last is awaited on the screen (a
-        menu opening, a title highlighted); the last one's effect is the caller's to await."""
+        """Works the menu from the keyboard: each key but the last is awaited in the main window
+        (a menu opening, a title highlighted); the last one's effect is the caller's to await.
+        Only the main window is compared, where the menu answers: the rest of the screen (a
+        desktop's clock) may change meanwhile."""
+        def window():
+            return area(DESKTOP.screen(), DESKTOP.outer_rect(self.window))
         for key in keys[:-1]:
             DESKTOP.park()
             # Still first: a repaint under way (a title bar Qt draws turning active after a
             # change of focus) would pass for the menu's answer.
-            before = settled(lambda: DESKTOP.screen().raw, "the screen to be still")
+            before = settled(window, "the main window to be still")
             DESKTOP.key(key)
-            wait_for(lambda: DESKTOP.screen().raw != before, f"the menu to answer {key}", 10)
+            if awaited(lambda: window() != before, 10) is None:
+                self.explain(f"menu-{key}")
+                raise AssertionError(f"timed out waiting for the menu to answer {key}")
         DESKTOP.key(keys[-1])
+
+    def explain(self, name):
+        """Saves what explains a timeout: the screen, and the windows as the desktop lists them
+        with the one it has given the focus."""
+        path = os.path.join(OUT, f"timeout-{name}-{len(STARTED)}")
+        screen = DESKTOP.screen()
+        screen.save(path + ".png", (0, 0, screen.width, screen.height))
+        with open(path + ".txt", "w") as out:
+            out.write(f"main window {self.window}: {DESKTOP.outer_rect(self.window)}\n")
+            describe = getattr(DESKTOP, "describe", None)
+            out.write(describe() if describe else "")
+        print(f"     saved {path}.png and .txt", flush=True)
 
     def quit(self):
         """Sair from the Jogo menu, from the main window."""
