@@ -74,7 +74,7 @@ int PartAccessible::Count() const {
 
 QString PartAccessible::Name() const {
   const TWinControl* control = Control();
-  if (AsStatusBar(control)) return QStringLiteral("Painel %1").arg(index_ + 1);
+  if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelAccessibleName(index_);
   const TControl* part = control->GraphicControls()[index_];
   return part->AccessibleName().isEmpty() ? part->Caption() : part->AccessibleName();
 }

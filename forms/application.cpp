@@ -37,12 +37,6 @@ class GuardedApplication : public QApplication {
   }
 };
 
-// The toolkit gets a fixed command line: its own options (style sheets, plugin paths) would
-// otherwise read files or load code named by whoever starts the program.
-int toolkitArgc = 1;
-char toolkitName[] = "dorvanta";
-char* toolkitArgv[] = {toolkitName, nullptr};
-
 }  // namespace
 
 void ShowHandlerException(const std::exception& e) noexcept {
@@ -53,7 +47,7 @@ void ShowHandlerException(const std::exception& e) noexcept {
 }
 
 void ShowUnknownHandlerException() noexcept {
-  ShowHandlerException(Exception(QStringLiteral("Erro desconhecido")));
+  ShowHandlerException(Exception(Application ? Application->UnknownError() : QString()));
 }
 
 QString ExceptionText(const QString& message) {
@@ -80,7 +74,9 @@ TApplication::~TApplication() {
   if (toolkit_ && OnWayland()) EndProcessNow(0);
 }
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const TProgramDescription& program) {
+  unknownError_ = program.unknownError;
+  SetFontStandIns(program.fontStandIns);
   if (!qApp) {
     ChooseWindowSystem();
     PrepareToolkit();
@@ -88,7 +84,11 @@ void TApplication::Initialize() {
     // before any window can measure text.
     const std::jthread fonts = PreloadFontConfiguration();
     const ConnectingToWindowSystem connecting;
-    toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc, toolkitArgv);
+    // A fixed command line: the toolkit's own options (style sheets, plugin paths) would
+    // otherwise read files or load code named by whoever starts the program.
+    toolkitName_ = program.name;
+    toolkitArgv_[0] = toolkitName_.data();
+    toolkit_ = std::make_unique<GuardedApplication>(toolkitArgc_, toolkitArgv_);
   }
   InstallClassicLook();
   InstallAccessibility();

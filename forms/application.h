@@ -5,14 +5,26 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "form.h"
+#include "look.h"
 
 class QApplication;
 class QKeyEvent;
 
 namespace forms {
+
+// What the program tells the layer of itself before the toolkit starts.
+struct TProgramDescription {
+  // The toolkit's name for the program: the window class and the name on the accessibility bus.
+  std::string name;
+  // What the error display says of a failure that is no exception of a known kind.
+  QString unknownError;
+  // The typefaces that stand in for the families the program's layouts name.
+  std::vector<TFontStandIn> fontStandIns;
+};
 
 // The application object: title, icon, the windows in order of creation (the first is the main
 // window), the event loop, and the one display of exceptions that escape event handlers.
@@ -22,10 +34,11 @@ class TApplication : public QObject {
   ~TApplication() override;
 
   // Readies the toolkit (fonts, look, key routing), creating it unless it already exists. The
-  // toolkit never sees the process's arguments.
-  void Initialize();
+  // toolkit never sees the process's arguments: its command line is the program's name alone.
+  void Initialize(const TProgramDescription& program);
 
   const QString& Title() const { return title_; }
+  const QString& UnknownError() const { return unknownError_; }
   void SetTitle(const QString& title);
   void SetIcon(const QIcon& icon);
 
@@ -58,6 +71,10 @@ class TApplication : public QObject {
   void InMainWindow(std::function<void()> action);
   void AwaitMainWindow(QObject* watched, const QEvent& event);
 
+  std::string toolkitName_;
+  int toolkitArgc_ = 1;
+  char* toolkitArgv_[2] = {nullptr, nullptr};
+  QString unknownError_;
   std::unique_ptr<QApplication> toolkit_;
   QString title_;
   std::vector<std::unique_ptr<TForm>> forms_;

@@ -17,19 +17,10 @@ namespace forms {
 
 namespace {
 
-// Open typefaces from the distribution stand in for the families the layouts name, so the
-// layout never depends on the fonts a machine happens to have. Liberation Sans sets the
-// Objectives text within 3 pixels of the designed label widths; the geometric faces tried for
-// "Futura Md BT" ran 5 to 15 per cent off and pushed the text past the window's edge.
-struct Substitute {
-  const char* family;
-  const char* replacement;
-};
-constexpr Substitute kSubstitutes[] = {
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Arial Black", "Liberation Sans"},
-    {"Futura Md BT", "Liberation Sans"},
-};
+std::vector<TFontStandIn>& StandIns() {
+  static std::vector<TFontStandIn> standIns;
+  return standIns;
+}
 
 QPalette ClassicPalette() {
   QPalette palette(QColor::fromRgb(clWindowText), QColor::fromRgb(clBtnFace),
@@ -48,9 +39,13 @@ QPalette ClassicPalette() {
 
 }  // namespace
 
+void SetFontStandIns(std::vector<TFontStandIn> standIns) {
+  StandIns() = std::move(standIns);
+}
+
 QString Family(const QString& name) {
-  for (const Substitute& s : kSubstitutes)
-    if (name == QLatin1String(s.family)) return QString::fromLatin1(s.replacement);
+  for (const TFontStandIn& s : StandIns())
+    if (name == s.family) return s.standIn;
   return name;
 }
 

@@ -7,13 +7,22 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace forms {
 
 enum TFontStyle { fsBold = 1 };
 using TFontStyles = QFlags<TFontStyle>;
 
-// The open typeface that stands in for a family the layouts name.
+// A typeface of the machine's that stands in for a family the layouts name.
+struct TFontStandIn {
+  QString family;
+  QString standIn;
+};
+
+// The program's stand-ins; set before the first font is made.
+void SetFontStandIns(std::vector<TFontStandIn> standIns);
+// The typeface that stands in for a family the layouts name, or the family itself.
 QString Family(const QString& name);
 
 // A font as the layouts give it: a negative height is the character height in pixels, a
@@ -46,7 +55,8 @@ void PrepareToolkit();
 // Reads the system's font configuration on a second thread, which the toolkit would otherwise do
 // when it first measures text; the thread is joined when the returned object is destroyed.
 std::jthread PreloadFontConfiguration();
-// The program's own look: fonts for the family names the layouts use, classic palette and style.
+// The classic look: its default font (MS Sans Serif, 8 points, through the stand-ins), palette and
+// style.
 void InstallClassicLook();
 
 }  // namespace forms

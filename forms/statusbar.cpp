@@ -20,14 +20,18 @@ TStatusBar::TStatusBar() {
   SetColor(clBtnFace);
 }
 
-int TStatusBar::AddPanel(int width, const QString& text) {
-  panels_.push_back({width, text});
+int TStatusBar::AddPanel(int width, const QString& text, const QString& accessibleName) {
+  panels_.push_back({width, text, accessibleName});
   Invalidate();
   return PanelCount() - 1;
 }
 
 const QString& TStatusBar::PanelText(int index) const {
   return panels_.at(index).text;
+}
+
+const QString& TStatusBar::PanelAccessibleName(int index) const {
+  return panels_.at(index).accessibleName;
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text) {

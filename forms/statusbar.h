@@ -12,10 +12,12 @@ class TStatusBar : public TWinControl {
  public:
   TStatusBar();
 
-  // Adds a panel of the given width; returns its index.
-  int AddPanel(int width, const QString& text = {});
+  // Adds a panel of the given width; returns its index. The name is what assistive technology
+  // calls the panel.
+  int AddPanel(int width, const QString& text = {}, const QString& accessibleName = {});
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   const QString& PanelText(int index) const;
+  const QString& PanelAccessibleName(int index) const;
   void SetPanelText(int index, const QString& text);
   // A panel's rectangle in the bar's coordinates; the last one stretches to the right end.
   QRect PanelRect(int index) const;
@@ -28,6 +30,7 @@ class TStatusBar : public TWinControl {
   struct Panel {
     int width;
     QString text;
+    QString accessibleName;
   };
   std::vector<Panel> panels_;
 };

@@ -94,8 +94,8 @@ TPrincipal::TPrincipal() {
   StatusBar1.SetBounds(0, 298, 355, 19);
   StatusBar1.SetAlign(alBottom);
   StatusBar1.SetAccessibleName(QStringLiteral("Barra de status"));
-  StatusBar1.AddPanel(200);
-  StatusBar1.AddPanel(50, QStringLiteral("Jogadas: 0"));
+  StatusBar1.AddPanel(200, {}, QStringLiteral("Painel 1"));
+  StatusBar1.AddPanel(50, QStringLiteral("Jogadas: 0"), QStringLiteral("Painel 2"));
 
   MainMenu1.Add(Jogo1);
   Jogo1.SetCaption(QStringLiteral("&Jogo"));

@@ -9,7 +9,9 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "forms/dispatch.h"
 #include "forms/exception.h"
@@ -231,6 +233,26 @@ class BoardTest : public QObject {
     QTRY_COMPARE(QApplication::activeWindow(), Principal->Window());
     program.Key(Qt::Key_F2);
     QCOMPARE(program.CurrentLevels(), (Levels{8, 0, 0}));
+  }
+
+  // A handler's failure of another kind than the program's own reaches the same display.
+  void failuresOfOtherKindsShowTooInPortuguese_data() {
+    QTest::addColumn<std::function<void()>>("handler");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a standard exception")
+        << std::function<void()>([] { throw std::runtime_error("falhou"); }) << "falhou.";
+    QTest::newRow("no exception at all")
+        << std::function<void()>([] { throw 42; }) << "Erro desconhecido.";
+  }
+  void failuresOfOtherKindsShowTooInPortuguese() {
+    QFETCH(std::function<void()>, handler);
+    QFETCH(QString, shown);
+    Program program;
+    BoxWatcher watcher;
+    Dispatch(handler);
+    QCOMPARE(watcher.Seen().size(), size_t(1));
+    QCOMPARE(watcher.Seen().front().title, QStringLiteral("Dorvanta"));
+    QCOMPARE(watcher.Seen().front().text, shown);
   }
 
   void newGameByF2OrMenuRestartsMidGameAndAfterTheGoal() {
