@@ -28,6 +28,15 @@ def wait_for(condition, what, timeout=30.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def area(screen, box):
+    """The pixels of a box of the screen, row by row, clipped to the screen."""
+    x, y, w, h = box
+    left, right = max(x, 0), min(x + w, screen.width)
+    return b"".join(bytes(screen.raw[(row * screen.width + left) * 3:
+                                     (row * screen.width + right) * 3])
+                    for row in range(max(y, 0), min(y + h, screen.height)))
+
+
 def xdo(*args):
     # xdotool's --sync waits for good: a window manager that turns a request down fails the test
     # instead of stopping it.

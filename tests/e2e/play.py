@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from desktops import connect, wait_for
+from desktops import area, connect, wait_for
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -50,15 +50,6 @@ def awaited(condition, timeout=30.0):
         return wait_for(condition, "", timeout)
     except AssertionError:
         return None
-
-
-def area(screen, box):
-    """The pixels of a box of the screen, row by row, clipped to the screen."""
-    x, y, w, h = box
-    left, right = max(x, 0), min(x + w, screen.width)
-    return b"".join(bytes(screen.raw[(row * screen.width + left) * 3:
-                                     (row * screen.width + right) * 3])
-                    for row in range(max(y, 0), min(y + h, screen.height)))
 
 
 def settled(read, what):

@@ -6,20 +6,41 @@ thread's stack is saved, then it is killed) and anything it said on standard err
 usage, on a desktop of on-desktop's:
   quits.py DESKTOP BINARY WAY COUNT OUTPUT-DIR [TITLE]
 WAY: close (the window system's close request, as a title bar's close box sends it) or sair (the
-Jogo menu's Sair, from the keyboard). TITLE: the main window's, Dorvanta unless told (the
+Jogo menu's Sair, from the keyboard), or both, comma-separated: COUNT quits each. TITLE: the main window's, Dorvanta unless told (the
 benchmark's plain Qt program is Minimal). The environment is passed on as it is, so
 QT_QPA_PLATFORM may name a platform."""
 
 import collections
 import os
+import re
 import signal
 import subprocess
 import sys
 import time
 
-from desktops import connect, wait_for
+from desktops import area, connect, wait_for
 
 HANG = 5.0  # seconds a process may live on once its windows are gone
+# What LeakSanitizer prints of the suppressions it used, in a sanitizer build: not a complaint.
+SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
+
+
+def sair(desktop, window):
+    """Sair from the keyboard, the menu's opening awaited in the main window as a player sees
+    it open before choosing from it."""
+    desktop.focus(window)
+    shown = [None]
+
+    def still():
+        # A repaint under way (the window turning active) would pass for the menu's answer.
+        before, shown[0] = shown[0], area(desktop.screen(), desktop.outer_rect(window))
+        time.sleep(0.1)
+        return before == shown[0]
+    wait_for(still, "the main window to be still", 10)
+    desktop.key("alt+j")
+    wait_for(lambda: area(desktop.screen(), desktop.outer_rect(window)) != shown[0],
+             "the menu to open", 10)
+    desktop.key("s")
 
 
 def quit_once(desktop, binary, way, title, stderr_path):
@@ -32,14 +53,17 @@ def quit_once(desktop, binary, way, title, stderr_path):
         if way == "close":
             desktop.close(window)
         else:
-            desktop.focus(window)
-            desktop.key("alt+j")
-            desktop.key("s")
+            sair(desktop, window)
         wait_for(lambda: not desktop.find(title, process.pid), "the windows to go", 10)
     except AssertionError as error:
+        # What explains it: the screen, and the windows as the desktop lists them.
+        screen = desktop.screen()
+        screen.save(stderr_path.replace("stderr-", "stuck-") + ".png",
+                    (0, 0, screen.width, screen.height))
+        describe = getattr(desktop, "describe", None)
         process.kill()
         process.wait()
-        return "stuck", str(error)
+        return "stuck", f"{error}\n{describe() if describe else ''}"
     try:
         status = process.wait(timeout=HANG)
     except subprocess.TimeoutExpired:
@@ -54,19 +78,15 @@ def quit_once(desktop, binary, way, title, stderr_path):
     return "exit", status
 
 
-def main():
-    desktop_name, binary, way, count, out = sys.argv[1:6]
-    title = sys.argv[6] if len(sys.argv) > 6 else "Dorvanta"
-    if way not in ("close", "sair"):
-        sys.exit(f"quits: no way of quitting named {way}")
-    desktop = connect(desktop_name)
+def quits(desktop, desktop_name, binary, way, count, out, title):
+    """Quits COUNT times one way; returns how many quits failed."""
     out = os.path.join(out, f"{desktop_name}-{way}")
     os.makedirs(out, exist_ok=True)
     outcomes = collections.Counter()
     said = 0
     failed = 0
     started = time.monotonic()
-    for run in range(int(count)):
+    for run in range(count):
         stderr_path = os.path.join(out, f"stderr-{run}.txt")
         kind, detail = quit_once(desktop, binary, way, title, stderr_path)
         outcomes[(kind, detail) if kind == "exit" or kind == "crash" else kind] += 1
@@ -77,20 +97,30 @@ def main():
         elif kind == "crash" or detail != 0:
             print(f"quits: run {run}: {kind} {detail}", flush=True)
         with open(stderr_path, "rb") as stderr:
-            text = stderr.read().decode(errors="replace").strip()
+            text = SUPPRESSIONS.sub("", stderr.read().decode(errors="replace")).strip()
         if text:
             said += 1
             print(f"quits: run {run} said: {text[:300]}", flush=True)
         else:
             os.remove(stderr_path)
         failed += bool(text) or (kind, detail) != ("exit", 0)
-    total = int(count)
     summary = ", ".join(f"{k if isinstance(k, str) else ' '.join(map(str, k))}: {n}"
                         for k, n in sorted(outcomes.items(), key=str))
-    print(f"quits: {title} on {desktop_name}, {way}, {total} quits in "
+    print(f"quits: {title} on {desktop_name}, {way}, {count} quits in "
           f"{time.monotonic() - started:.0f} s: {summary}; standard error written {said} times",
           flush=True)
-    print(f"quits: {total - failed} passed, {failed} failed")
+    return failed
+
+
+def main():
+    desktop_name, binary, ways, count, out = sys.argv[1:6]
+    title = sys.argv[6] if len(sys.argv) > 6 else "Dorvanta"
+    if not set(ways.split(",")) <= {"close", "sair"}:
+        sys.exit(f"quits: no way of quitting named {ways}")
+    desktop = connect(desktop_name)
+    failed = sum(quits(desktop, desktop_name, binary, way, int(count), out, title)
+                 for way in ways.split(","))
+    print(f"quits: {int(count) * len(ways.split(',')) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
