@@ -88,7 +88,7 @@ WindowSystemChoice DecideWindowSystem(const WindowSystemEnvironment& environment
   WindowSystemChoice choice;
   // Qt 6.4's Wayland plugin brings up EGL, Mesa and LLVM only to learn whether it could draw
   // window frames, even where the compositor draws them (and Qt then draws none): 80 MB resident
-  // instead of 30, and two to four times the start-up. It is said whichever platform comes
+  // instead of 30, and two to four times the start-up. Qt is told so whichever platform comes
   // first, so that a fallback to Wayland is as light.
   choice.leaveFramesToCompositor =
       compositor && compositor->drawsFrames && !environment.framesSetting;
