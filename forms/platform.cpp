@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include "compositor.h"
+#include "ending.h"
 
 #include <QByteArrayList>
 #include <QGuiApplication>
@@ -40,12 +41,18 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   }
   // The toolkit only looks there for a sandbox's marker; the program keeps nothing in it.
   if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  // Qt 6.5 and later take the UTF-8 form of a locale of another character set (LANG=C) and say
+  // so in four lines: the program's texts are Unicode whatever the locale, so nothing is amiss.
+  if (text.startsWith(QLatin1String("Detected locale")) &&
+      text.contains(QLatin1String("which is not UTF-8")))
+    return;
   held.push_back({type, context.category ? context.category : "", text});
 }
 
 // Qt's Wayland plugin reads the connection on two threads: when the compositor goes away, both
 // may say so, word for word, before either ends the process. A message repeated back to back is
-// said once; the lock keeps the second caller waiting until the first has said it.
+// said once; the lock keeps the second caller waiting until the first has said it. Once the
+// connection is lost, the process ends on the first word of it (see WindowSystemLost).
 void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   static std::mutex mutex;
   static auto* last = new QString;  // never destroyed: messages may come while the process ends
@@ -53,6 +60,7 @@ void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QSt
   if (text == *last) return;
   *last = text;
   passOn(type, context, text);
+  if (WindowSystemLost(text)) EndProcessNow(1);
 }
 
 WindowSystemEnvironment ReadEnvironment() {
@@ -76,6 +84,11 @@ WindowSystemEnvironment ReadEnvironment() {
 bool OnWayland() {
   // "wayland", or a variant for one graphics stack such as "wayland-egl".
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool WindowSystemLost(const QString& message) {
+  return message.startsWith(QLatin1String("The Wayland connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 
 bool AsksCompositor(const WindowSystemEnvironment& environment) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 #include "compositor.h"
@@ -12,6 +13,12 @@ namespace forms {
 // popup, nor activate one of its own windows, nor know where on the screen its windows are: the
 // compositor keeps all of that. Under X11 it can do all three.
 bool OnWayland();
+
+// Whether a message of the toolkit's says the connection to the compositor is lost. Qt's Wayland
+// plugin ends the process after saying so: Qt 6.4 with status 1, as its X11 plugin does when the
+// X server goes, later ones with 255 (and a second thread may say it again in other words). The
+// program ends with status 1 on the first such message, whatever the version.
+bool WindowSystemLost(const QString& message);
 
 // What the environment says of the window systems before the toolkit starts.
 struct WindowSystemEnvironment {

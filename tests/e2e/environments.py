@@ -17,6 +17,9 @@ from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES,
 ALONE = ("x11", "sway")  # one desktop of each kind, for what asks nothing of the desktop
 EVERYWHERE = ("x11", "openbox", "sway", "xwayland")
 NO_WINDOW_SYSTEM = "dorvanta: no window system could be reached ({})"
+# Qt 6.8 may say it from its reading thread, in other words.
+WAYLAND_BROKE = (r"The Wayland connection broke( during blocking read event)?\. "
+                 r"Did the Wayland compositor die\?")
 # Mounts HOME read-only for the program alone, in a mount namespace of its own.
 READ_ONLY_HOME = ["unshare", "-m", "sh", "-c", 'mount --bind -o ro "$HOME" "$HOME" && exec "$@"',
                   "sh"]
@@ -74,11 +77,11 @@ ROWS = [
         status=1, stderr=r"The X11 connection broke \(error \d+\)\. Did the X11 server die\?",
         dies="mid-drag"),
     Row("the compositor dies mid-drag", ("sway",), status=1,
-        stderr=re.escape("The Wayland connection broke. Did the Wayland compositor die?"),
+        stderr=WAYLAND_BROKE,
         dies="mid-drag"),
     Row("the compositor dies with the verdict box open", ("xwayland",),
         env={"QT_QPA_PLATFORM": "wayland"}, status=1,
-        stderr=re.escape("The Wayland connection broke. Did the Wayland compositor die?"),
+        stderr=WAYLAND_BROKE,
         dies="mid-box"),
 ]
 

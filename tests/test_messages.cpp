@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// What the toolkit says reaches standard error as the player should see it: while it connects,
+// its notice of a locale switched to UTF-8 is left out and the rest passed on; once connected,
+// word that the compositor has gone is said once and ends the process with status 1, whatever
+// status the toolkit would have ended it with.
+#include <QProcess>
+#include <QTest>
+#include <cstring>
+
+#include "forms/platform.h"
+
+namespace {
+
+constexpr char kLocaleNotice[] =
+    "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
+    "Qt depends on a UTF-8 locale, and has switched to \"C.UTF-8\" instead.";
+constexpr char kBroke[] = "The Wayland connection broke. Did the Wayland compositor die?";
+
+struct Ended {
+  int status;
+  QByteArray err;
+};
+
+Ended RunSelf(const char* how) {
+  QProcess process;
+  process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(how)});
+  process.waitForFinished(60000);
+  return {process.exitCode(), process.readAllStandardError()};
+}
+
+}  // namespace
+
+class MessagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theLocaleNoticeIsLeftOutWhileConnecting() {
+    const Ended ended = RunSelf("--connecting");
+    QCOMPARE(ended.status, 0);
+    QCOMPARE(ended.err, QByteArray("a warning of its own\n"));
+  }
+
+  void aLostConnectionIsSaidOnceAndEndsWithStatusOne_data() {
+    QTest::addColumn<QByteArray>("how");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("broke") << QByteArray("--broke") << QByteArray(kBroke);
+    QTest::newRow("broke while reading")
+        << QByteArray("--broke-while-reading")
+        << QByteArray(
+               "The Wayland connection broke during blocking read event. Did the Wayland "
+               "compositor die?");
+    QTest::newRow("another fatal error")
+        << QByteArray("--fatal") << QByteArray("The Wayland connection experienced a fatal "
+                                                "error: Protocol error");
+  }
+  void aLostConnectionIsSaidOnceAndEndsWithStatusOne() {
+    QFETCH(QByteArray, how);
+    QFETCH(QByteArray, said);
+    const Ended ended = RunSelf(how.constData());
+    QCOMPARE(ended.status, 1);
+    QCOMPARE(ended.err, said + '\n');
+  }
+};
+
+namespace {
+
+// Says what the toolkit says at the moment the compositor is gone, then what it would do next:
+// say it again on another thread and end the process with status 255.
+[[noreturn]] void LoseConnection(const char* first) {
+  { const forms::ConnectingToWindowSystem connecting; }
+  qWarning("%s", first);
+  qWarning("%s", kBroke);
+  std::_Exit(255);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    const char* how = argv[1];
+    if (std::strcmp(how, "--connecting") == 0) {
+      {
+        const forms::ConnectingToWindowSystem connecting;
+        qWarning("%s", kLocaleNotice);
+        qWarning("a warning of its own");
+      }
+      return 0;
+    }
+    if (std::strcmp(how, "--broke") == 0) LoseConnection(kBroke);
+    if (std::strcmp(how, "--broke-while-reading") == 0)
+      LoseConnection(
+          "The Wayland connection broke during blocking read event. Did the Wayland compositor "
+          "die?");
+    if (std::strcmp(how, "--fatal") == 0)
+      LoseConnection("The Wayland connection experienced a fatal error: Protocol error");
+  }
+  QCoreApplication application(argc, argv);
+  MessagesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_messages.moc"
