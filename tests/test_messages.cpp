@@ -49,8 +49,9 @@ class MessagesTest : public QObject {
         << QByteArray(
                "The Wayland connection broke during blocking read event. Did the Wayland "
                "compositor die?");
-    QTest::newRow("another fatal error")
-        << QByteArray("--fatal") << QByteArray("The Wayland connection experienced a fatal "
+    QTest::newRow("another fatal error") << QByteArray("--fatal")
+                                         << QByteArray(
+                                                "The Wayland connection experienced a fatal "
                                                 "error: Protocol error");
   }
   void aLostConnectionIsSaidOnceAndEndsWithStatusOne() {
