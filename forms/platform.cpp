@@ -31,6 +31,17 @@ std::mutex heldMutex;
 std::vector<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 
+// What later versions of the toolkit say of their own doings, which asks nothing of the player:
+// - Qt 6.5 and later take the UTF-8 form of a locale of another character set (LANG=C) and say so
+//   in four lines; the program's texts are Unicode whatever the locale;
+// - Qt 6.7 and later, when a fractional scale arrives from the compositor between a window's
+//   painting and its showing, ask for a bug report; the window is painted again at that scale.
+bool NothingAmiss(const QString& text) {
+  return (text.startsWith(QLatin1String("Detected locale")) &&
+          text.contains(QLatin1String("which is not UTF-8"))) ||
+         text.startsWith(QLatin1String("The cached device pixel ratio value was stale"));
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // The toolkit's only fatal message while it connects: no platform of the list could start.
   if (type == QtFatalMsg) NoWindowSystem();
@@ -41,11 +52,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   }
   // The toolkit only looks there for a sandbox's marker; the program keeps nothing in it.
   if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-  // Qt 6.5 and later take the UTF-8 form of a locale of another character set (LANG=C) and say
-  // so in four lines: the program's texts are Unicode whatever the locale, so nothing is amiss.
-  if (text.startsWith(QLatin1String("Detected locale")) &&
-      text.contains(QLatin1String("which is not UTF-8")))
-    return;
+  if (NothingAmiss(text)) return;
   held.push_back({type, context.category ? context.category : "", text});
 }
 
@@ -56,6 +63,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   static std::mutex mutex;
   static auto* last = new QString;  // never destroyed: messages may come while the process ends
+  if (NothingAmiss(text)) return;
   const std::lock_guard lock(mutex);
   if (text == *last) return;
   *last = text;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the toolkit says reaches standard error as the player should see it: while it connects,
-// its notice of a locale switched to UTF-8 is left out and the rest passed on; once connected,
-// word that the compositor has gone is said once and ends the process with status 1, whatever
-// status the toolkit would have ended it with.
+// What the toolkit says reaches standard error as the player should see it: its notices of its
+// own doings (a locale switched to UTF-8 while it connects, a scale that changed under a window
+// once connected) are left out and the rest passed on; word that the compositor has gone is said
+// once and ends the process with status 1, whatever status the toolkit would have ended it with.
 #include <QProcess>
 #include <QTest>
 #include <cstring>
@@ -34,8 +34,14 @@ class MessagesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theLocaleNoticeIsLeftOutWhileConnecting() {
-    const Ended ended = RunSelf("--connecting");
+  void theToolkitsNoticesAreLeftOut_data() {
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("a locale switched, while connecting") << QByteArray("--connecting");
+    QTest::newRow("a scale changed, once connected") << QByteArray("--connected");
+  }
+  void theToolkitsNoticesAreLeftOut() {
+    QFETCH(QByteArray, how);
+    const Ended ended = RunSelf(how.constData());
     QCOMPARE(ended.status, 0);
     QCOMPARE(ended.err, QByteArray("a warning of its own\n"));
   }
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
         qWarning("%s", kLocaleNotice);
         qWarning("a warning of its own");
       }
+      return 0;
+    }
+    if (std::strcmp(how, "--connected") == 0) {
+      { const forms::ConnectingToWindowSystem connecting; }
+      qWarning(
+          "The cached device pixel ratio value was stale on window update.  Please file a QTBUG "
+          "which explains how to reproduce.");
+      qWarning("a warning of its own");
       return 0;
     }
     if (std::strcmp(how, "--broke") == 0) LoseConnection(kBroke);
