@@ -153,10 +153,27 @@ GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
     const frame = w.get_frame_rect();
     return {id: w.get_id(), title: w.get_title(), pid: w.get_pid(), frame: rect(frame),
             client: rect(w.frame_rect_to_client_rect(frame)), buffer: rect(w.get_buffer_rect()),
-            csd: w.is_client_decorated(), x11: w.get_client_type() == 1,
+            // Mutter 16 (GNOME 48) no longer says; it frames X11 windows only.
+            csd: w.is_client_decorated ? w.is_client_decorated() : w.get_client_type() != 1,
+            x11: w.get_client_type() == 1,
             // A new window shows at (0,0), then (0,32), faded out, then at its place.
             visible: actor.visible && actor.opacity == 255 && !w.is_hidden()};
 }))"""
+
+
+# The title bars Qt draws itself, by the shadow each draws around its frame: none, the bradient
+# decoration (Qt 6.4's only one); 10 pixels, the adwaita one (Qt 6.8's for GNOME sessions). Their
+# borders and title bar (left, top, right, bottom) and the middle of their close box from the
+# frame's top-right corner.
+QT_FRAMES = {0: {"margins": (3, 30, 3, 3), "close box": (-3 - 8 - 9, 15)},
+             10: {"margins": (1, 39, 1, 1), "close box": (-12 - 12, 8 + 12)}}
+
+
+def qt_frame(window):
+    shadow = window["frame"][0] - window["buffer"][0]
+    if shadow not in QT_FRAMES:
+        raise RuntimeError(f"Qt's title bar of a shadow of {shadow} pixels is not known here")
+    return QT_FRAMES[shadow]
 
 
 class Gnome(Compositor):
@@ -183,6 +200,7 @@ class Gnome(Compositor):
                                 "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor", "sa{sv}",
                                 connector, {})[0]
         self._session("Start")
+        self.held = set()
         # The first key of a session is lost.
         self.key("shift")
 
@@ -202,10 +220,18 @@ class Gnome(Compositor):
         for w in windows:
             if w["csd"]:
                 # The frame is the toolkit's: Qt's own title bar and border around the client
-                # area (its bradient decoration's margins, left, top, right, bottom).
+                # area, in the decoration Qt chose, told by the shadow it draws around the frame.
                 x, y, width, height = w["frame"]
-                w["client"] = [x + 3, y + 30, width - 6, height - 33]
+                left, top, right, bottom = qt_frame(w)["margins"]
+                w["client"] = [x + left, y + top, width - left - right, height - top - bottom]
         return windows
+
+    def drawn_close_box(self, window):
+        """The middle of the close box of a title bar Qt draws."""
+        w = self._window(window)
+        x, y, width, _ = w["frame"]
+        dx, dy = qt_frame(w)["close box"]
+        return x + width + dx, y + dy
 
     def describe(self):
         """The windows, and the one with the focus: what explains a timeout."""
@@ -245,7 +271,11 @@ class Gnome(Compositor):
         self._session("NotifyPointerMotionAbsolute", "sdd", self.stream, x, y)
 
     def button(self, code, down):
+        # Mutter 48 refuses to release a button it does not hold.
+        if not down and code not in self.held:
+            return
         self._session("NotifyPointerButton", "ib", code, down)
+        (self.held.add if down else self.held.discard)(code)
 
     def keycode(self, code, down):
         self._session("NotifyKeyboardKeycode", "ub", code, down)
@@ -275,7 +305,15 @@ class Gnome(Compositor):
         return tuple(zlib.decompress(chunks[b"IDAT"])[1:4])
 
 
-KWIN_WINDOWS = """answer(workspace.clientList().map(c => {
+# KWin 6 calls its windows' list windowList() and the active one activeWindow; KWin 5 clientList()
+# and activeClient. Every script starts with these.
+KWIN_PRELUDE = """const windowList = () =>
+    workspace.windowList ? workspace.windowList() : workspace.clientList();
+const activate = c => {
+    if ("activeWindow" in workspace) workspace.activeWindow = c; else workspace.activeClient = c;
+};
+"""
+KWIN_WINDOWS = """answer(windowList().map(c => {
     const rect = r => [r.x, r.y, r.width, r.height];
     return {id: c.internalId.toString(), title: c.caption, pid: c.pid, frame: rect(c.frameGeometry),
             buffer: rect(c.bufferGeometry), x11: c.windowId || null,
@@ -284,6 +322,21 @@ KWIN_WINDOWS = """answer(workspace.clientList().map(c => {
 ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
   <method name="answer"><arg type="s" direction="in"/></method>
 </interface></node>"""
+
+
+# QImage's formats of 32-bit pixels, by number, and where red, green and blue lie in each pixel's
+# four bytes: 0xAARRGGBB words, little-endian (KWin 5 always), or bytes in RGBA order.
+QIMAGE_CHANNELS = {4: (2, 1, 0), 5: (2, 1, 0), 6: (2, 1, 0), 16: (0, 1, 2), 17: (0, 1, 2),
+                   18: (0, 1, 2)}
+
+
+def kwin_channels(meta):
+    """The byte offsets of red, green and blue in the pixels of a ScreenShot2 result: the format
+    it names (KWin 6), or KWin 5's ARGB32 where it names none."""
+    format = meta.get("format", 5)
+    if format not in QIMAGE_CHANNELS:
+        raise RuntimeError(f"KWin's screenshot is in QImage format {format}, not read here")
+    return QIMAGE_CHANNELS[format]
 
 
 class Kde(Compositor):
@@ -317,14 +370,22 @@ class Kde(Compositor):
              JSON.stringify({{value: value === undefined ? null : value, error: error}}));
 }}
 try {{
-{code}
+{KWIN_PRELUDE}{code}
 }} catch (error) {{
     answer(null, String(error));
 }}
 """)
         number = self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
                            "ss", path, name)[0]
-        self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
+        if number < 0:
+            raise RuntimeError(f"KWin did not load the script {name}")
+        # KWin 6 serves a script at /Scripting/ScriptN, KWin 5 at /N.
+        try:
+            self.call("org.kde.KWin", f"/Scripting/Script{number}", "org.kde.kwin.Script", "run")
+        except GLib.Error as error:
+            if "UnknownObject" not in error.message and "No such object" not in error.message:
+                raise
+            self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
         context = GLib.MainContext.default()
         wait_for(lambda: context.iteration(False) or self.answers, "an answer from KWin", 10)
         self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s",
@@ -371,12 +432,12 @@ try {{
         return [-at.x, -at.y, size.width, size.height]
 
     def _on_window(self, window, code):
-        self.script(f"""for (const c of workspace.clientList())
+        self.script(f"""for (const c of windowList())
     if (c.internalId.toString() == "{window}") {{ {code} }}
 answer(null);""")
 
     def focus(self, window):
-        self._on_window(window, "workspace.activeClient = c;")
+        self._on_window(window, "activate(c);")
 
     def close(self, window):
         self._on_window(window, "c.closeWindow();")
@@ -428,17 +489,17 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
         meta, data = self._capture("CaptureActiveScreen", "a{sv}",
                                    {"native-resolution": GLib.Variant("b", True)})
         width, height, stride = meta["width"], meta["height"], meta["stride"]
+        red, green, blue = kwin_channels(meta)
         rgb = bytearray(width * height * 3)
         for row in range(height):
-            # 32-bit pixels 0xAARRGGBB, little-endian: blue, green, red, alpha.
             line = data[row * stride:row * stride + width * 4]
             start = row * width * 3
-            rgb[start:start + width * 3:3] = line[2::4]
-            rgb[start + 1:start + width * 3:3] = line[1::4]
-            rgb[start + 2:start + width * 3:3] = line[0::4]
+            rgb[start:start + width * 3:3] = line[red::4]
+            rgb[start + 1:start + width * 3:3] = line[green::4]
+            rgb[start + 2:start + width * 3:3] = line[blue::4]
         return rfb.Screen(width, height, rgb)
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
-        _, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
-        return data[2], data[1], data[0]
+        meta, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
+        return tuple(data[channel] for channel in kwin_channels(meta))

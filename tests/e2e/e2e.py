@@ -235,10 +235,8 @@ def test_drawn_close_boxes():
     obje = game.find("Objetivo do Jogo", timeout=10)
 
     def click_close_box(window):
-        # Qt's title bar is 30 pixels high; its close box 18 wide, 8 from the frame's right edge
-        # and the frame's 3-pixel border.
-        x, y, w, _ = settled(lambda: DESKTOP.outer_rect(window), "the window to settle")
-        DESKTOP.move(x + w - 3 - 8 - 9, y + 15)
+        settled(lambda: DESKTOP.outer_rect(window), "the window to settle")
+        DESKTOP.move(*DESKTOP.drawn_close_box(window))
         DESKTOP.press()
         DESKTOP.release()
     click_close_box(obje)
