@@ -39,11 +39,15 @@ def ppm_screen(ppm):
 def read_line(screen, box):
     """The line of text centred in a box of the screen (a title bar), read by OCR: the pixels
     unlike the box's commonest colour are ink, and of the runs of ink columns the one at the
-    centre is the text, the icon and the buttons beside it left out."""
+    centre is the text, the icon and the buttons beside it left out. A row inked nearly across
+    the box is a rule, not text (the line under Qt's adwaita title bar)."""
     x, y, w, h = box
     pixels = [screen.pixel(x + i, y + j) for j in range(h) for i in range(w)]
     background = Counter(pixels).most_common(1)[0][0]
     distance = [max(abs(a - b) for a, b in zip(p, background)) for p in pixels]
+    for j in range(h):
+        if sum(d > 48 for d in distance[j * w:(j + 1) * w]) > 0.9 * w:
+            distance[j * w:(j + 1) * w] = [0] * w
     columns = [any(distance[j * w + i] > 48 for j in range(h)) for i in range(w)]
     runs, start, gap = [], None, 0
     for i, inked in enumerate(columns + [False] * 12):
@@ -140,6 +144,10 @@ class Compositor:
         codes = [EVDEV_KEYS[name] for name in combo.split("+")]
         for code in codes:
             self.keycode(code, True)
+        # Held as a hand holds a key, a tenth of a second: mutter 48 lets a menu open on a key's
+        # serial only while that key is down (or is the last one released), and a key released
+        # at once would take the menu with it.
+        time.sleep(0.1)
         for code in reversed(codes):
             self.keycode(code, False)
         time.sleep(0.05)
