@@ -14,7 +14,9 @@ void ShowUnknownHandlerException() noexcept;
 // unwinds through the toolkit's frames (its libraries are built without exception support).
 template <class Handler, class... Args>
 void Dispatch(const Handler& handler, Args&&... args) noexcept {
-  if (!handler) return;
+  // An event no handler was assigned to does nothing; a lambda handed in is never empty.
+  if constexpr (requires { handler.operator bool(); })
+    if (!handler) return;
   try {
     handler(std::forward<Args>(args)...);
   } catch (const std::exception& e) {

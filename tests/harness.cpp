@@ -11,10 +11,17 @@
 
 using namespace forms;
 
+void MakeActive(QWidget* window) {
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(window);
+  QT_WARNING_POP
+}
+
 Program::Program() : application_(std::make_unique<TApplication>()) {
   StartDorvanta();
   Principal->Show();
-  QApplication::setActiveWindow(Principal->Window());
+  MakeActive(Principal->Window());
   if (!QTest::qWaitForWindowExposed(MainWindow())) qFatal("the main window never showed");
 }
 

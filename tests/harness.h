@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 #include <QWindow>
 #include <array>
 #include <functional>
@@ -20,6 +21,11 @@
 namespace forms {
 class TControl;
 }
+
+// Makes the window the toolkit's active one at once, or none (nullptr), as the window system's
+// activation would: on the offscreen platform nothing else does. Qt 6.5 deprecates the call for
+// programs; the tests need it in every version.
+void MakeActive(QWidget* window);
 
 // What a modal box showed while it was open.
 struct SeenBox {

@@ -118,7 +118,7 @@ class DragTest : public QObject {
       About->Handle()->releaseMouse();
     } else if (how == "deactivate") {
       About->Show();
-      QApplication::setActiveWindow(About->Window());
+      MakeActive(About->Window());
     } else if (how == "minimise") {
       Principal->Window()->showMinimized();
     } else {
@@ -133,7 +133,7 @@ class DragTest : public QObject {
     // The game goes on (with nothing in front of the bottles).
     About->Hide();
     Principal->Window()->showNormal();
-    QApplication::setActiveWindow(Principal->Window());
+    MakeActive(Principal->Window());
     program.Pour(1, 3);
     QCOMPARE(program.CurrentLevels(), (Levels{5, 0, 3}));
     QCOMPARE(ContaJogadas, 1);

@@ -35,7 +35,7 @@ void Open(Program& program, const QString& name) {
     Principal->Sobre1.Click();
   TForm* form = InfoWindow(name);
   form->Window()->move(620, 100);
-  QApplication::setActiveWindow(form->Window());
+  MakeActive(form->Window());
   QVERIFY(QTest::qWaitForWindowExposed(form->Window()));
   QTRY_COMPARE(QApplication::focusWidget(), Voltar(name).Handle());
   Q_UNUSED(program);
@@ -173,18 +173,18 @@ class InfoTest : public QObject {
       program.Key(Qt::Key_J, Qt::AltModifier, info);
       QTRY_VERIFY(turnedDown.asked);
       if (how == "window") {
-        QApplication::setActiveWindow(Obje->Window());
+        MakeActive(Obje->Window());
       } else if (how == "focus") {
         // What the toolkit does when the window system says no window of the program has
         // the focus any longer.
-        QApplication::setActiveWindow(nullptr);
+        MakeActive(nullptr);
         QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
         QCoreApplication::sendEvent(qApp, &inactive);
       } else {
         QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(5, 5));
       }
     }
-    QApplication::setActiveWindow(Principal->Window());
+    MakeActive(Principal->Window());
     QCoreApplication::sendPostedEvents();  // where the menu key's action would run
     QVERIFY(!Principal->Jogo1.Action()->menu()->isVisible());
     // A menu key asked for afresh still works.

@@ -116,7 +116,7 @@ class SoakTest : public QObject {
           Obje->Handle()->releaseMouse();
           break;
         case 14:
-          QApplication::setActiveWindow(pick(2) ? Obje->Window() : Principal->Window());
+          MakeActive(pick(2) ? Obje->Window() : Principal->Window());
           break;
         case 16:
         case 17:
@@ -150,7 +150,7 @@ class SoakTest : public QObject {
           if (pick(4) == 0) {
             Principal->Window()->showMinimized();
             Principal->Window()->showNormal();
-            QApplication::setActiveWindow(Principal->Window());
+            MakeActive(Principal->Window());
           }
           break;
       }
