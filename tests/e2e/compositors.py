@@ -169,19 +169,22 @@ GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
 }))"""
 
 
-# The title bars Qt draws itself, by the shadow each draws around its frame: none, the bradient
-# decoration (Qt 6.4's only one); 10 pixels, the adwaita one (Qt 6.8's for GNOME sessions). Their
-# borders and title bar (left, top, right, bottom) and the middle of their close box from the
-# frame's top-right corner.
-QT_FRAMES = {0: {"margins": (3, 30, 3, 3), "close box": (-3 - 8 - 9, 15)},
-             10: {"margins": (1, 39, 1, 1), "close box": (-12 - 12, 8 + 12)}}
+# The title bars Qt draws itself, told by the shadow each draws around its frame: none, the
+# bradient decoration (Qt 6.4's only one); 10 logical pixels, the adwaita one (Qt 6.8's for GNOME
+# sessions). Their borders and title bar (left, top, right, bottom) and the middle of their close
+# box from the frame's top-right corner, in logical pixels.
+BRADIENT = {"margins": (3, 30, 3, 3), "close box": (-3 - 8 - 9, 15)}
+ADWAITA = {"margins": (1, 39, 1, 1), "close box": (-12 - 12, 8 + 12)}
 
 
 def qt_frame(window):
+    """The frame Qt draws around a window, in the units mutter reports it in: logical pixels,
+    or at a whole scale without framebuffer scaling, the screen's own."""
     shadow = window["frame"][0] - window["buffer"][0]
-    if shadow not in QT_FRAMES:
-        raise RuntimeError(f"Qt's title bar of a shadow of {shadow} pixels is not known here")
-    return QT_FRAMES[shadow]
+    if shadow == 0:
+        return BRADIENT
+    unit = shadow / 10
+    return {what: tuple(round(n * unit) for n in numbers) for what, numbers in ADWAITA.items()}
 
 
 class Gnome(Compositor):

@@ -5,8 +5,10 @@ screenshot in the screen's own pixels. At a whole scale every line of the board 
 colour, at full size; at a fractional one the board is drawn at the screen's scale, never a
 bitmap of one pixel per point enlarged by the compositor.
 
-usage: sharp.py DESKTOP BINARY [OUTPUT-DIR], on xwayland (sway), gnome-xwayland or kde-xwayland
-of on-desktop --scale S (2 or 1.5)."""
+usage: sharp.py DESKTOP BINARY [OUTPUT-DIR [PLATFORM]], on xwayland (sway), gnome-xwayland or
+kde-xwayland of on-desktop --scale S (2 or 1.5). PLATFORM (xcb or wayland) names the platform
+instead of letting the game choose, to measure what the other choice would show: there the checks
+say how it looks, and may fail."""
 
 import subprocess
 import sys
@@ -37,13 +39,15 @@ CROPS = {"the water's corner": ((10, 52), {FACE, SHADOW, BLACK, BLUE}),
 
 def test_sharp_at_scale():
     scale = DESKTOP.scale
+    named = sys.argv[4] if len(sys.argv) > 4 else None
+    environment = game_environment({"QT_QPA_PLATFORM": named} if named else None)
     with open(f"{OUT}/stderr-sharp.txt", "wb") as stderr:
-        process = subprocess.Popen([BINARY], env=game_environment(), stderr=stderr)
+        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
     STARTED.append(process)
     window = wait_for(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
                       "the main window")
     DESKTOP.focus(window)
-    expected = PLATFORMS[(DESKTOP.name, scale)]
+    expected = named or PLATFORMS[(DESKTOP.name, scale)]
     shown = DESKTOP.platform(window)
     check(shown == expected, f"at scale {scale} the game runs on {expected} (is {shown})")
     x, y, w, h = settled(lambda: DESKTOP.client_rect(window), "the main window to settle")
