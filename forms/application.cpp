@@ -65,13 +65,15 @@ TApplication::~TApplication() {
   pendingMenuAction_ = {};
   mainForm_ = nullptr;
   if (qApp) drag::Cancel();
-  while (!forms_.empty()) forms_.pop_back();
-  if (Application == this) Application = nullptr;
   // Qt's Wayland plugin can hang for good in its own teardown: its reading thread may quit
   // holding a read of the connection prepared for it just before, and its second reading thread
-  // then waits for that read forever. The windows are gone and nothing is kept, so the process
-  // ends here, the leak check first.
+  // then waits for that read forever. Its windows' teardown races that thread too: a frame
+  // callback handled there while a window is destroyed uses the window's lock and condition as
+  // they go ("QMutex: destroying locked mutex", Qt 6.4). Nothing is kept, so on Wayland the
+  // process ends here, the windows with it, the leak check first.
   if (toolkit_ && OnWayland()) EndProcessNow(0);
+  while (!forms_.empty()) forms_.pop_back();
+  if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize(const TProgramDescription& program) {
