@@ -39,14 +39,15 @@ def ppm_screen(ppm):
 def read_line(screen, box):
     """The line of text centred in a box of the screen (a title bar), read by OCR: the pixels
     unlike the box's commonest colour are ink, and of the runs of ink columns the one at the
-    centre is the text, the icon and the buttons beside it left out. A row inked nearly across
-    the box is a rule, not text (the line under Qt's adwaita title bar)."""
+    centre is the text, the icon and the buttons beside it left out. A row inked across most
+    of the box is an edge or a rule, not text (the top edge between the rounded corners of Qt's
+    adwaita title bar, the line under it)."""
     x, y, w, h = box
     pixels = [screen.pixel(x + i, y + j) for j in range(h) for i in range(w)]
     background = Counter(pixels).most_common(1)[0][0]
     distance = [max(abs(a - b) for a, b in zip(p, background)) for p in pixels]
     for j in range(h):
-        if sum(d > 48 for d in distance[j * w:(j + 1) * w]) > 0.9 * w:
+        if sum(d > 48 for d in distance[j * w:(j + 1) * w]) > 0.6 * w:
             distance[j * w:(j + 1) * w] = [0] * w
     columns = [any(distance[j * w + i] > 48 for j in range(h)) for i in range(w)]
     runs, start, gap = [], None, 0
@@ -120,10 +121,14 @@ class Compositor:
         return tuple(self._window(window)["frame"])
 
     def title_bar(self, window):
-        """The caption the window's title bar shows, read from the screen."""
+        """The caption the window's title bar shows, read from the screen; the screen and the
+        title bar's box are kept for a failure to save."""
         fx, fy, fw, _ = self.outer_rect(window)
         cy = self.client_rect(window)[1]
-        return read_line(self.screen(), (fx, fy, fw, cy - fy)) if cy - fy >= 10 else None
+        if cy - fy < 10:
+            return None
+        self.last_title_bar = (self.screen(), (fx, fy, fw, cy - fy))
+        return read_line(*self.last_title_bar)
 
     def move(self, x, y):
         # As a hand would, from a pixel away (see Sway.move).
@@ -144,10 +149,11 @@ class Compositor:
         codes = [EVDEV_KEYS[name] for name in combo.split("+")]
         for code in codes:
             self.keycode(code, True)
-        # Held as a hand holds a key, a tenth of a second: mutter 48 lets a menu open on a key's
-        # serial only while that key is down (or is the last one released), and a key released
-        # at once would take the menu with it.
-        time.sleep(0.1)
+        # Held as a hand holds a key, a fifth of a second (well short of the key repeat): mutter
+        # 48 lets a menu open on a key's serial only while that key is down (or is the last one
+        # released), and a key released before the program has asked would take the menu with
+        # it; a sanitizer build on a busy machine may take a tenth of a second to ask.
+        time.sleep(0.2)
         for code in reversed(codes):
             self.keycode(code, False)
         time.sleep(0.05)

@@ -14,7 +14,7 @@ import time
 
 import environments
 from desktops import wait_for
-from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES,
+from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
                   Game, awaited, check, run, settled)
 
 
@@ -46,6 +46,9 @@ def check_titles(window, title):
                      "the title bar", timeout=10)
         except AssertionError:
             pass
+        if not reads_title() and getattr(DESKTOP, "last_title_bar", None):
+            screen, box = DESKTOP.last_title_bar
+            screen.save(os.path.join(OUT, f"title-bar-{len(STARTED)}.png"), box)
         check(reads_title(), f"its title bar reads {title!r} (reads {shown[-1]!r})")
 
 
