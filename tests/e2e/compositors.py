@@ -158,6 +158,23 @@ class Compositor:
             self.keycode(code, False)
         time.sleep(0.05)
 
+    def key_until(self, combo, condition, timeout):
+        """Presses the keys and holds them until the condition holds, or for the timeout: a menu
+        opened by a key stays open only if the program asked for it while the key was down (see
+        key), and a sanitizer build's first menu, on a busy machine, can take longer than a
+        tap. Whether the condition came to hold."""
+        codes = [EVDEV_KEYS[name] for name in combo.split("+")]
+        for code in codes:
+            self.keycode(code, True)
+        try:
+            return wait_for(condition, "", timeout)
+        except AssertionError:
+            return False
+        finally:
+            for code in reversed(codes):
+                self.keycode(code, False)
+            time.sleep(0.05)
+
     def park(self):
         self.move(1023, 767)
 
