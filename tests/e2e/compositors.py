@@ -146,17 +146,11 @@ class Compositor:
         time.sleep(0.02)
 
     def key(self, combo):
-        codes = [EVDEV_KEYS[name] for name in combo.split("+")]
-        for code in codes:
-            self.keycode(code, True)
         # Held as a hand holds a key, a fifth of a second (well short of the key repeat): mutter
         # 48 lets a menu open on a key's serial only while that key is down (or is the last one
         # released), and a key released before the program has asked would take the menu with
         # it; a sanitizer build on a busy machine may take a tenth of a second to ask.
-        time.sleep(0.2)
-        for code in reversed(codes):
-            self.keycode(code, False)
-        time.sleep(0.05)
+        self.key_until(combo, lambda: False, 0.2)
 
     def key_until(self, combo, condition, timeout):
         """Presses the keys and holds them until the condition holds, or for the timeout: a menu
