@@ -149,8 +149,9 @@ void TForm::PlaceFrame() {
   // onto the screen should it not fit there.
   layout_->activate();
   if (positioned_) {
-    window_->move(KeptOnScreen(window_->frameGeometry()));
-    keepingOnScreen_ = true;
+    placedAt_ = KeptOnScreen(window_->frameGeometry());
+    window_->move(placedAt_);
+    placing_ = keepingOnScreen_ = true;
   }
   window_->winId();
   // The outer size counts the frame: fitted now if the frame is known, else once the window
@@ -168,13 +169,27 @@ QMargins TForm::FrameMargins() const {
 }
 
 void TForm::FrameMayBeKnown() {
-  if (fittingFrame_) FitFrameToOuterSize();
+  const QMargins frame = FrameMargins();
+  if (frame.isNull()) return;
+  // A window manager may frame and place a new window in steps: mutter first shows an X11 window
+  // at the screen's corner, in a frame that counts its shadow. Until the frame stands where it
+  // was put, that is where it is, and every size asked for goes with that place: a window
+  // manager yet to place the window takes the position of a request as the place asked for.
+  if (placing_ && window_->frameGeometry().topLeft() == placedAt_) placing_ = false;
   // Once framed, the frame too is kept on the screen; where the window goes later is the user's.
-  if (keepingOnScreen_ && !FrameMargins().isNull()) {
+  if (keepingOnScreen_) {
     keepingOnScreen_ = false;
-    const QRect frame = window_->frameGeometry();
-    if (const QPoint at = KeptOnScreen(frame); at != frame.topLeft()) window_->move(at);
+    const QPoint at = KeptOnScreen(QRect(placedAt_, window_->frameGeometry().size()));
+    if (at != placedAt_) {
+      placedAt_ = at;
+      window_->move(at);
+    }
   }
+  // A new frame is fitted again while the client area is still the size fitted to the last one;
+  // a size the user gave the window is kept.
+  if (fittingFrame_ ||
+      (!outerSize_.isEmpty() && frame != fittedMargins_ && window_->size() == fittedSize_))
+    FitFrameToOuterSize();
 }
 
 QPoint TForm::KeptOnScreen(const QRect& frame) const {
@@ -199,7 +214,10 @@ void TForm::FitFrameToOuterSize() {
     return;
   }
   fittingFrame_ = false;
-  window_->resize(outerSize_.shrunkBy(frame));
+  fittedMargins_ = frame;
+  fittedSize_ = outerSize_.shrunkBy(frame);
+  window_->resize(fittedSize_);
+  if (placing_) window_->move(placedAt_);
 }
 
 void TForm::Hide() {

@@ -75,8 +75,13 @@ class TForm : public TWinControl {
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
   bool positioned_ = false;  // the program said where the window goes
+  QPoint placedAt_;          // where its frame was put
+  bool placing_ = false;     // and the window manager has yet to put it there
   QSize outerSize_;
-  bool fittingFrame_ = false;     // the outer size waits for the frame to be known
+  bool fittingFrame_ = false;  // the outer size waits for the frame to be known
+  // The frame the outer size was last fitted to, and the client area's size it gave.
+  QMargins fittedMargins_;
+  QSize fittedSize_;
   bool keepingOnScreen_ = false;  // the frame is kept on the screen once known
   bool shown_ = false;
 };

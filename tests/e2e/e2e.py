@@ -9,6 +9,7 @@ usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's: x1
 kwin_x11, sway, xwayland, gnome, gnome-xwayland, kde or kde-xwayland."""
 
 import os
+import subprocess
 import sys
 import time
 
@@ -251,6 +252,38 @@ def test_drawn_close_boxes():
     game.quiet()
 
 
+def test_framing_in_steps():
+    """Under a window manager that frames a new window in steps (mutter's X11 frames: first a
+    frame that counts its shadow, with the window at the screen's corner), the windows still end
+    where and as large as designed."""
+    manager = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__),
+                                                             "framing-wm")])
+
+    def framed(window):
+        """Whether the window has its real frame, a title bar 39 pixels high, and no other."""
+        x, y, w, h = DESKTOP.client_rect(window)
+        left, top, width, height = DESKTOP.outer_rect(window)
+        return (x - left, y - top, width - w, height - h) == (0, 39, 0, 39)
+    try:
+        supported = DESKTOP.display.intern_atom("_NET_SUPPORTED")
+        wait_for(lambda: DESKTOP.root.get_full_property(supported, 0), "the window manager")
+        game = Game(placed=framed)
+        frame = settled(lambda: DESKTOP.outer_rect(game.window), "the main window to settle")
+        check(frame[:2] == (207, 110),
+              f"framed in steps, the main window's frame is at 207,110 (is {frame})")
+        game.menu("alt+u", "o")
+        obje = game.find("Objetivo do Jogo", timeout=10)
+        wait_for(lambda: framed(obje), "the Objectives window's real frame")
+        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        check(frame == (195, 106, 361, 280),
+              f"framed in steps, the Objectives window's frame is 361 x 280 at 195,106 (is {frame})")
+        check(game.quit() == 0, "Sair ends the program with exit code 0")
+        game.quiet()
+    finally:
+        manager.terminate()
+        manager.wait()
+
+
 def test_close_box_mid_drag():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
     DESKTOP.move(*game.at(60, 150))
@@ -336,7 +369,7 @@ def main():
         # accessibility bus lives beside the X server.
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
-            tests.append(test_screen_reader_follows_the_game)
+            tests += [test_framing_in_steps, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland" and not DESKTOP.draws_frames:
         tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.

@@ -76,7 +76,9 @@ def game_environment(env=None, unset=()):
 
 
 class Game:
-    def __init__(self, *args, env=None, unset=(), command=None, own_process=False):
+    def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None):
+        """placed: what tells that a window manager placing windows in steps has done so with
+        the main window, where the tests know it does."""
         environment = game_environment(env, unset)
         self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
         with open(self.stderr_path, "wb") as stderr:
@@ -86,6 +88,8 @@ class Game:
         # Under another command the program is not that command's process, unless it execs it.
         self.pid = self.process.pid if own_process or not command else None
         self.window = self.find("Dorvanta")
+        if placed:
+            wait_for(lambda: placed(self.window), "the window manager to place the main window")
         DESKTOP.focus(self.window)
         x, y, w, h = settled(lambda: DESKTOP.client_rect(self.window), "the main window to settle")
         self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
