@@ -176,6 +176,11 @@ void TForm::FrameMayBeKnown() {
   // was put, that is where it is, and every size asked for goes with that place: a window
   // manager yet to place the window takes the position of a request as the place asked for.
   if (placing_ && window_->frameGeometry().topLeft() == placedAt_) placing_ = false;
+  // A new frame is fitted again while the client area is still the size fitted to the last one;
+  // a size the user gave the window is kept.
+  if (fittingFrame_ ||
+      (!outerSize_.isEmpty() && frame != fittedMargins_ && window_->size() == fittedSize_))
+    FitFrameToOuterSize();
   // Once framed, the frame too is kept on the screen; where the window goes later is the user's.
   if (keepingOnScreen_) {
     keepingOnScreen_ = false;
@@ -185,11 +190,6 @@ void TForm::FrameMayBeKnown() {
       window_->move(at);
     }
   }
-  // A new frame is fitted again while the client area is still the size fitted to the last one;
-  // a size the user gave the window is kept.
-  if (fittingFrame_ ||
-      (!outerSize_.isEmpty() && frame != fittedMargins_ && window_->size() == fittedSize_))
-    FitFrameToOuterSize();
 }
 
 QPoint TForm::KeptOnScreen(const QRect& frame) const {
