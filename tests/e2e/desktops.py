@@ -28,6 +28,20 @@ def wait_for(condition, what, timeout=30.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def key_answered(desktop, combo, answered, timeout=10):
+    """Presses a key that the program answers on screen (a menu opening) and whether it did in
+    time. Where the desktop takes keys down and up apart, Alt with a letter is held until the
+    answer shows, as a hand holds it while looking (see Compositor.key_until); Alt alone acts on
+    its release."""
+    if "+" in combo and hasattr(desktop, "key_until"):
+        return desktop.key_until(combo, answered, timeout)
+    desktop.key(combo)
+    try:
+        return wait_for(answered, "", timeout)
+    except AssertionError:
+        return False
+
+
 def area(screen, box):
     """The pixels of a box of the screen, row by row, clipped to the screen."""
     x, y, w, h = box

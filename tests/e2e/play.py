@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from desktops import area, connect, wait_for
+from desktops import area, connect, key_answered, wait_for
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -198,13 +198,7 @@ class Game:
             # Still first: a repaint under way (a title bar Qt draws turning active after a
             # change of focus) would pass for the menu's answer.
             before = settled(window, "the main window to be still")
-            # Where the desktop takes keys down and up apart, Alt with a letter is held until
-            # the menu shows, as a hand holds it while looking (see Compositor.key_until); Alt
-            # alone acts on its release.
-            holding = getattr(DESKTOP, "key_until", None) if "+" in key else None
-            answered = (holding(key, lambda: window() != before, 10) if holding else
-                        (DESKTOP.key(key) or awaited(lambda: window() != before, 10)))
-            if not answered:
+            if not key_answered(DESKTOP, key, lambda: window() != before):
                 self.explain(f"menu-{key}")
                 raise AssertionError(f"timed out waiting for the menu to answer {key}")
         DESKTOP.key(keys[-1])

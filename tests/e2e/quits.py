@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from desktops import area, connect, wait_for
+from desktops import area, connect, key_answered, wait_for
 
 HANG = 5.0  # seconds a process may live on once its windows are gone
 # What LeakSanitizer prints of the suppressions it used, in a sanitizer build: not a complaint.
@@ -37,9 +37,9 @@ def sair(desktop, window):
         time.sleep(0.1)
         return before == shown[0]
     wait_for(still, "the main window to be still", 10)
-    desktop.key("alt+j")
-    wait_for(lambda: area(desktop.screen(), desktop.outer_rect(window)) != shown[0],
-             "the menu to open", 10)
+    if not key_answered(desktop, "alt+j",
+                        lambda: area(desktop.screen(), desktop.outer_rect(window)) != shown[0]):
+        raise AssertionError("timed out waiting for the menu to open")
     desktop.key("s")
 
 
@@ -60,10 +60,11 @@ def quit_once(desktop, binary, way, title, stderr_path):
         screen = desktop.screen()
         screen.save(stderr_path.replace("stderr-", "stuck-") + ".png",
                     (0, 0, screen.width, screen.height))
-        describe = getattr(desktop, "describe", None)
+        # Before the process ends, while its windows are still there.
+        described = desktop.describe() if hasattr(desktop, "describe") else ""
         process.kill()
         process.wait()
-        return "stuck", f"{error}\n{describe() if describe else ''}"
+        return "stuck", f"{error}\n{described}"
     try:
         status = process.wait(timeout=HANG)
     except subprocess.TimeoutExpired:
