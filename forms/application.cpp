@@ -11,6 +11,7 @@
 #include "drag.h"
 #include "ending.h"
 #include "exception.h"
+#include "first_frame.h"
 #include "look.h"
 #include "menu.h"
 #include "platform.h"
@@ -135,7 +136,19 @@ void TApplication::ShowException(const std::exception& e) {
   {
     QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Hidden to be shown anew, the box ends its loop: it goes on until answered.
+    bool showAgain = false;
+    if (OnWayland()) {
+      box.winId();
+      new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain] {
+        showAgain = true;
+        box.hide();
+      });
+    }
+    do {
+      showAgain = false;
+      box.exec();
+    } while (showAgain);
   }
   showingException_ = false;
   // The toolkit leaves no window active after a modal box: give the focus back.

@@ -12,7 +12,9 @@
 #include <algorithm>
 
 #include "dispatch.h"
+#include "first_frame.h"
 #include "menu.h"
+#include "platform.h"
 
 namespace forms {
 
@@ -154,6 +156,11 @@ void TForm::PlaceFrame() {
     placing_ = keepingOnScreen_ = true;
   }
   window_->winId();
+  if (OnWayland())
+    new FirstFrameWatch(*window_->windowHandle(), [this] {
+      window_->hide();
+      window_->show();
+    });
   // The outer size counts the frame: fitted now if the frame is known, else once the window
   // manager has framed the window. Later showings keep whatever size the user gave it.
   if (!outerSize_.isEmpty()) {

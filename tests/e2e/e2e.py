@@ -11,12 +11,16 @@ kwin_x11, sway, xwayland, gnome, gnome-xwayland, kde or kde-xwayland."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import environments
 from desktops import wait_for
 from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
                   Game, awaited, check, run, settled)
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def activity(pid):
@@ -256,8 +260,7 @@ def test_framing_in_steps():
     """Under a window manager that frames a new window in steps (mutter's X11 frames: first a
     frame that counts its shadow, with the window at the screen's corner), the windows still end
     where and as large as designed."""
-    manager = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__),
-                                                             "framing-wm")])
+    manager = subprocess.Popen([sys.executable, os.path.join(HERE, "framing-wm")])
 
     def framed(window):
         """Whether the window has its real frame, a title bar 39 pixels high, and no other."""
@@ -282,6 +285,40 @@ def test_framing_in_steps():
     finally:
         manager.terminate()
         manager.wait()
+
+
+def test_suspended_before_first_frame():
+    """A compositor may suspend a window that has yet to show its first frame, at another size
+    (mutter does once the window is 3 s old: a slow start). Every window of the game shows all
+    the same, at its own size: the main window, the Objectives window and the verdict box."""
+    socket = os.path.join(tempfile.mkdtemp(), "suspending")
+    compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), socket],
+                                  stdout=subprocess.PIPE, text=True)
+    try:
+        check(compositor.stdout.readline() == "ready\n", "the suspending compositor is ready")
+        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
+        _, _, w, _ = DESKTOP.client_rect(game.window)
+        check(w == CLIENT_W, f"suspended first, the main window shows 355 wide (is {w})")
+        game.menu("alt+u", "o")
+        obje = awaited(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0], 10)
+        check(obje is not None, "suspended first, the Objectives window shows")
+        if obje is not None:
+            DESKTOP.close(obje)
+            wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+        for source, target, levels in SEVEN_MOVES[:-1]:
+            game.pour(source, target, levels)
+        game.pour(3, 1, None)
+        boxes = awaited(game.others, 10)
+        check(boxes is not None, "suspended first, the verdict box shows")
+        if boxes:
+            DESKTOP.focus(boxes[0])
+        DESKTOP.key("Return")
+        wait_for(lambda: not game.others(), "the box to close")
+        check(game.quit() == 0, "Sair ends the program with exit code 0")
+        game.quiet()
+    finally:
+        compositor.terminate()
+        compositor.wait()
 
 
 def test_close_box_mid_drag():
@@ -370,8 +407,10 @@ def main():
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
             tests += [test_framing_in_steps, test_screen_reader_follows_the_game]
-    if DESKTOP.default_platform == "wayland" and not DESKTOP.draws_frames:
-        tests.append(test_drawn_close_boxes)
+    if DESKTOP.default_platform == "wayland":
+        tests.append(test_suspended_before_first_frame)
+        if not DESKTOP.draws_frames:
+            tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.
     tests += environments.tests()
     return run(tests)

@@ -76,9 +76,11 @@ def game_environment(env=None, unset=()):
 
 
 class Game:
-    def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None):
+    def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
+                 shown_by=None):
         """placed: what tells that a window manager placing windows in steps has done so with
-        the main window, where the tests know it does."""
+        the main window, where the tests know it does. shown_by: the process the desktop takes
+        the windows for, where the program reaches it through another one."""
         environment = game_environment(env, unset)
         self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
         with open(self.stderr_path, "wb") as stderr:
@@ -86,7 +88,7 @@ class Game:
                                             stderr=stderr)
         STARTED.append(self.process)
         # Under another command the program is not that command's process, unless it execs it.
-        self.pid = self.process.pid if own_process or not command else None
+        self.pid = shown_by or (self.process.pid if own_process or not command else None)
         self.window = self.find("Dorvanta")
         if placed:
             wait_for(lambda: placed(self.window), "the window manager to place the main window")
