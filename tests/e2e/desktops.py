@@ -13,6 +13,7 @@ import subprocess
 import time
 
 from Xlib import X, display as xdisplay
+from Xlib.error import XError
 from Xlib.protocol import event as xevent
 
 import rfb
@@ -102,6 +103,20 @@ class X11:
 
     def _window(self, window):
         return self.display.create_resource_object("window", window)
+
+    def describe(self):
+        """The window with the focus and those a window manager lists, top last; the X server's
+        whole tree is saved beside (records.explain): what explains a timeout."""
+        focus = self.display.get_input_focus().focus
+        lines = [f"focus: {getattr(focus, 'id', focus):#x}"]
+        listed = self.root.get_full_property(self.atoms["_NET_CLIENT_LIST_STACKING"],
+                                             X.AnyPropertyType)
+        for window in listed.value if listed else []:
+            try:
+                lines.append(f"{window:#x} {self.titles(window)} {self.outer_rect(window)}")
+            except XError:  # gone meanwhile
+                lines.append(f"{window:#x} gone")
+        return "\n".join(lines)
 
     def titles(self, window):
         """Every title the window carries: the ICCCM one and the one current desktops show."""

@@ -10,6 +10,7 @@ import signal
 import subprocess
 from dataclasses import dataclass, field
 
+import records
 from desktops import wait_for
 from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, STARTED, Game, check,
                   game_environment, settled)
@@ -117,12 +118,13 @@ def stderr_as_expected(row, said):
 
 def fails(row):
     """A start that cannot play: the exit status and standard error only, no window."""
-    done = subprocess.run([*(row.command or []), BINARY],
-                          env=game_environment(row.env, row.unset), capture_output=True,
-                          timeout=30)
+    stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
+    with open(stderr_path, "wb") as stderr:
+        done = subprocess.run([*(row.command or []), BINARY],
+                              env=game_environment(row.env, row.unset), stderr=stderr, timeout=30)
     check(done.returncode == row.status, f"{row.what}: exit status {row.status} "
           f"(is {done.returncode})")
-    stderr_as_expected(row, done.stderr.decode(errors="replace").strip())
+    stderr_as_expected(row, records.said(stderr_path)[0])
 
 
 def plays(row):

@@ -11,6 +11,7 @@ import sys
 import tempfile
 import time
 
+import records
 from desktops import area, connect, key_answered, wait_for
 
 DESKTOP_NAME = sys.argv[1]
@@ -29,8 +30,6 @@ SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (
 # where the hover readout writes, in client coordinates.
 BACKGROUND = (300, 40)
 READOUT = (4, 301, 190, 13)
-# What LeakSanitizer prints of the suppressions it used: shown in the log, not a complaint.
-SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
 FAILED = []
 PASSED = []
 DISPLAY_GONE = []  # set by a test that ends the desktop's display server
@@ -45,11 +44,20 @@ def check(condition, what):
 
 def awaited(condition, timeout=30.0):
     """The condition's value once it holds, or None if it never does in time: for a check that
-    can fail on what input should have brought about."""
+    can fail on what input should have brought about. A timeout is explained."""
     try:
         return wait_for(condition, "", timeout)
     except AssertionError:
+        explain("awaited")
         return None
+
+
+def explain(what):
+    """Saves what explains a wait that timed out (see records.explain), with the protocol log of
+    the program started last."""
+    name = re.sub(r"\W+", "-", what).strip("-")[:60]
+    path = os.path.join(OUT, f"timeout-{name}-{len(STARTED)}")
+    records.explain(DESKTOP, path, Game.latest.stderr_path if Game.latest else None, what)
 
 
 def settled(read, what):
@@ -71,11 +79,13 @@ def game_environment(env=None, unset=()):
     unless a test names one."""
     environment = {k: v for k, v in os.environ.items()
                    if k != "QT_QPA_PLATFORM" and k not in unset}
+    environment.update(records.LOGGING)
     environment.update(env or {})
     return environment
 
 
 class Game:
+    latest = None  # the game started last
     def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
                  shown_by=None):
         """placed: what tells that a window manager placing windows in steps has done so with
@@ -87,6 +97,7 @@ class Game:
             self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
                                             stderr=stderr)
         STARTED.append(self.process)
+        Game.latest = self
         # Under another command the program is not that command's process, unless it execs it.
         self.pid = shown_by or (self.process.pid if own_process or not command else None)
         self.window = self.find("Dorvanta")
@@ -201,21 +212,8 @@ class Game:
             # change of focus) would pass for the menu's answer.
             before = settled(window, "the main window to be still")
             if not key_answered(DESKTOP, key, lambda: window() != before):
-                self.explain(f"menu-{key}")
                 raise AssertionError(f"timed out waiting for the menu to answer {key}")
         DESKTOP.key(keys[-1])
-
-    def explain(self, name):
-        """Saves what explains a timeout: the screen, and the windows as the desktop lists them
-        with the one it has given the focus."""
-        path = os.path.join(OUT, f"timeout-{name}-{len(STARTED)}")
-        screen = DESKTOP.screen()
-        screen.save(path + ".png", (0, 0, screen.width, screen.height))
-        with open(path + ".txt", "w") as out:
-            out.write(f"main window {self.window}: {DESKTOP.outer_rect(self.window)}\n")
-            describe = getattr(DESKTOP, "describe", None)
-            out.write(describe() if describe else "")
-        print(f"     saved {path}.png and .txt", flush=True)
 
     def quit(self):
         """Sair from the Jogo menu, from the main window."""
@@ -227,13 +225,12 @@ class Game:
         return self.process.wait(timeout=30)
 
     def stderr(self):
-        """What the program said on standard error; LeakSanitizer's list of the toolkit leaks it
-        kept out goes to the log instead."""
-        with open(self.stderr_path, "rb") as stderr:
-            said = stderr.read().decode(errors="replace")
-        for kept in SUPPRESSIONS.findall(said):
+        """What the program said on standard error (see records.said); LeakSanitizer's list of
+        the toolkit leaks it kept out goes to the log."""
+        said, kept_out = records.said(self.stderr_path)
+        for kept in kept_out:
             print("     kept out as the toolkit's:\n" + kept.strip(), flush=True)
-        return SUPPRESSIONS.sub("", said).strip()
+        return said
 
     def quiet(self):
         """Standard error stays empty in a normal game."""
@@ -267,6 +264,8 @@ def run(tests):
             test()
         except Exception as error:  # a timeout or a tool failing is a failed test
             check(False, f"{test.__name__}: {error}")
+            if str(error).startswith("timed out"):
+                explain(f"{test.__name__}: {error}")
         end_started()
         if not DISPLAY_GONE:
             DESKTOP.release(1)  # a button a failed test left held

@@ -12,17 +12,15 @@ QT_QPA_PLATFORM may name a platform."""
 
 import collections
 import os
-import re
 import signal
 import subprocess
 import sys
 import time
 
+import records
 from desktops import area, connect, key_answered, wait_for
 
 HANG = 5.0  # seconds a process may live on once its windows are gone
-# What LeakSanitizer prints of the suppressions it used, in a sanitizer build: not a complaint.
-SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
 
 
 def sair(desktop, window):
@@ -46,7 +44,7 @@ def sair(desktop, window):
 def quit_once(desktop, binary, way, title, stderr_path):
     """One start and one quit; returns what became of the process."""
     with open(stderr_path, "wb") as stderr:
-        process = subprocess.Popen([binary], stderr=stderr)
+        process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
         window = wait_for(lambda: (desktop.find(title, process.pid) or [None])[0],
                           f"the window {title}")
@@ -56,15 +54,12 @@ def quit_once(desktop, binary, way, title, stderr_path):
             sair(desktop, window)
         wait_for(lambda: not desktop.find(title, process.pid), "the windows to go", 10)
     except AssertionError as error:
-        # What explains it: the screen, and the windows as the desktop lists them.
-        screen = desktop.screen()
-        screen.save(stderr_path.replace("stderr-", "stuck-") + ".png",
-                    (0, 0, screen.width, screen.height))
-        # Before the process ends, while its windows are still there.
-        described = desktop.describe() if hasattr(desktop, "describe") else ""
+        # What explains it, before the process ends, while its windows are still there.
+        records.explain(desktop, stderr_path.replace("stderr-", "stuck-").replace(".txt", ""),
+                        stderr_path, why=str(error))
         process.kill()
         process.wait()
-        return "stuck", f"{error}\n{described}"
+        return "stuck", str(error)
     try:
         status = process.wait(timeout=HANG)
     except subprocess.TimeoutExpired:
@@ -91,19 +86,21 @@ def quits(desktop, desktop_name, binary, way, count, out, title):
         stderr_path = os.path.join(out, f"stderr-{run}.txt")
         kind, detail = quit_once(desktop, binary, way, title, stderr_path)
         outcomes[(kind, detail) if kind == "exit" or kind == "crash" else kind] += 1
-        if kind in ("hang", "stuck"):
-            with open(os.path.join(out, f"{kind}-{run}.txt"), "w") as saved:
+        if kind == "hang":
+            with open(os.path.join(out, f"hang-{run}.txt"), "w") as saved:
                 saved.write(detail)
-            print(f"quits: run {run}: {kind}, see {out}/{kind}-{run}.txt", flush=True)
+        if kind in ("hang", "stuck"):
+            print(f"quits: run {run}: {kind}, see {out}/{kind}-{run}.*", flush=True)
         elif kind == "crash" or detail != 0:
             print(f"quits: run {run}: {kind} {detail}", flush=True)
-        with open(stderr_path, "rb") as stderr:
-            text = SUPPRESSIONS.sub("", stderr.read().decode(errors="replace")).strip()
+        text = records.said(stderr_path)[0]
         if text:
             said += 1
             print(f"quits: run {run} said: {text[:300]}", flush=True)
-        else:
+        elif kind not in ("hang", "stuck"):
             os.remove(stderr_path)
+            if os.path.exists(records.protocol_path(stderr_path)):
+                os.remove(records.protocol_path(stderr_path))
         failed += bool(text) or (kind, detail) != ("exit", 0)
     summary = ", ".join(f"{k if isinstance(k, str) else ' '.join(map(str, k))}: {n}"
                         for k, n in sorted(outcomes.items(), key=str))

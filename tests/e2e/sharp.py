@@ -14,8 +14,9 @@ import subprocess
 import sys
 
 from desktops import wait_for
-from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, SUPPRESSIONS, check,
-                  game_environment, run, settled)
+import records
+from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, check, game_environment, run,
+                  settled)
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
 # an X11 window (sway and KWin always; mutter when it lays out the desktop in logical pixels, as
@@ -76,8 +77,7 @@ def test_sharp_at_scale():
                   f"black, not enlarged ({len(colours)} colours: {sorted(colours)[:8]})")
     DESKTOP.close(window)
     check(process.wait(timeout=30) == 0, "the close box ends the game normally")
-    with open(f"{OUT}/stderr-sharp.txt", "rb") as stderr:
-        said = SUPPRESSIONS.sub("", stderr.read().decode(errors="replace")).strip()
+    said = records.said(f"{OUT}/stderr-sharp.txt")[0]
     check(not said, "nothing on standard error" + (f" (said: {said[:300]})" if said else ""))
 
 

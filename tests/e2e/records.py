@@ -1,0 +1,65 @@
+# SPDX-License-Identifier: MIT
+"""What a program under test said, and what explains a wait that timed out.
+
+Every start of the program has the Wayland library log its protocol (WAYLAND_DEBUG=1) into its
+standard error; the log is kept in a file of its own, beside what the program said."""
+
+import os
+import re
+import shutil
+import subprocess
+
+# What LeakSanitizer prints of the suppressions it used, in a sanitizer build: not a complaint.
+SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
+# A line of the Wayland library's protocol log: its time in milliseconds first.
+PROTOCOL = re.compile(r"^\[ *\d+\.\d+\] .*(\n|$)", re.M)
+LOGGING = {"WAYLAND_DEBUG": "1"}
+
+
+def said(stderr_path):
+    """What the program said on standard error, its own words only, and LeakSanitizer's list of
+    the toolkit's leaks it kept out. The protocol log goes to the file beside (.protocol)."""
+    with open(stderr_path, "rb") as stderr:
+        text = stderr.read().decode(errors="replace")
+    protocol = "".join(m.group(0) for m in PROTOCOL.finditer(text))
+    if protocol:
+        with open(protocol_path(stderr_path), "w") as log:
+            log.write(protocol)
+    words = PROTOCOL.sub("", text)
+    return SUPPRESSIONS.sub("", words).strip(), SUPPRESSIONS.findall(words)
+
+
+def protocol_path(stderr_path):
+    return os.path.splitext(stderr_path)[0] + ".protocol"
+
+
+def explain(desktop, path, stderr_path=None, why=""):
+    """Saves what explains a wait that timed out, while it lasts: the screen (PNG), what timed
+    out, the windows as the desktop lists them with the one it has given the focus, the X
+    server's window tree where there is one (.txt), and the program's protocol log so far
+    (.protocol)."""
+    saved = []
+    try:
+        screen = desktop.screen()
+        screen.save(path + ".png", (0, 0, screen.width, screen.height))
+        saved.append(path + ".png")
+    except Exception as error:  # a desktop gone is what a failure may be about
+        print(f"     the screen could not be read: {error}", flush=True)
+    with open(path + ".txt", "w") as out:
+        out.write(why + "\n" if why else "")
+        describe = getattr(desktop, "describe", None)
+        try:
+            out.write(describe() + "\n" if describe else "")
+        except Exception as error:
+            out.write(f"the desktop could not list its windows: {error}\n")
+        if os.environ.get("DISPLAY"):
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                                  timeout=20)
+            out.write("The X server's windows:\n" + tree.stdout + tree.stderr)
+    saved.append(path + ".txt")
+    if stderr_path and os.path.exists(stderr_path):
+        said(stderr_path)
+        if os.path.exists(protocol_path(stderr_path)):
+            shutil.copy(protocol_path(stderr_path), path + ".protocol")
+            saved.append(path + ".protocol")
+    print("     saved " + ", ".join(saved), flush=True)
