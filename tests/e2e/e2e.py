@@ -9,12 +9,14 @@ usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's: x1
 kwin_x11, sway, xwayland, gnome, gnome-xwayland, kde or kde-xwayland."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import time
 
 import environments
+import records
 from desktops import wait_for
 from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
                   Game, awaited, check, run, settled)
@@ -62,6 +64,20 @@ def check_platform(window, platform):
     check(shown == platform, f"the game runs on {platform} (is {shown})")
 
 
+def check_keys_unrepeated(game):
+    """The desktop repeats no key held, so that a key held until the program answers is one
+    press, as a hand's is, and nothing a repeat brings about can pass a test."""
+    if DESKTOP.platform(game.window) == "xcb":
+        told = subprocess.run(["xset", "q"], capture_output=True, text=True).stdout
+        unrepeated = re.search(r"auto repeat:\s+off", told) is not None
+    else:
+        records.said(game.stderr_path)
+        with open(records.protocol_path(game.stderr_path)) as log:
+            rates = re.findall(r"wl_keyboard#\d+\.repeat_info\((\d+),", log.read())
+        unrepeated = rates != [] and set(rates) == {"0"}
+    check(unrepeated, "the desktop repeats no key held")
+
+
 def check_frame_at(window, what, left, top):
     if not DESKTOP.places_windows:
         return
@@ -73,6 +89,7 @@ def test_whole_game():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
     check_titles(game.window, "Dorvanta")
     check_platform(game.window, DESKTOP.default_platform)
+    check_keys_unrepeated(game)
     check_frame_at(game.window, "main window", 207, 110)
     x, y, w, h = DESKTOP.client_rect(game.window)
     check((w, h - CLIENT_H > 0) == (CLIENT_W, True), f"client 355 wide below a menu (is {w}x{h})")
