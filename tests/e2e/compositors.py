@@ -344,7 +344,10 @@ const activate = c => {
 KWIN_WINDOWS = """answer(windowList().map(c => {
     const rect = r => [r.x, r.y, r.width, r.height];
     return {id: c.internalId.toString(), title: c.caption, pid: c.pid, frame: rect(c.frameGeometry),
-            buffer: rect(c.bufferGeometry), x11: c.windowId || null,
+            buffer: rect(c.bufferGeometry), windowId: c.windowId || null,
+            // KWin 6 tells no X11 window's id; there only X11 windows have a resource name
+            // (their WM_CLASS).
+            x11: "windowId" in c ? Boolean(c.windowId) : Boolean(c.resourceName),
             visible: !c.minimized && !c.hidden && !c.deleted};
 }));"""
 ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
@@ -382,6 +385,8 @@ class Kde(Compositor):
         self.bus.register_object("/dorvanta", interface, self._answered, None, None)
         self.scripts = 0
         self.x = None  # a connection to Xwayland, for X11 windows' client areas
+        # The X server KWin shows its output on, where it runs on one (see on-desktop).
+        self.x_screen = os.environ.get("DORVANTA_KWIN_SCREEN")
 
     def _answered(self, connection, sender, path, interface, method, parameters, invocation):
         self.answers.append(parameters.unpack()[0])
@@ -429,8 +434,9 @@ try {{
         captions = {w["title"] for w in windows}
         for w in windows:
             # The client area: a Wayland window's surface, framed by KWin; an X11 window's, as
-            # its X server says.
-            w["client"] = self._x11_client(w["x11"]) if w["x11"] else w["buffer"]
+            # its X server says where KWin names the window (KWin 6, which does not, has its
+            # surface there too).
+            w["client"] = self._x11_client(w["windowId"]) if w["windowId"] else w["buffer"]
             # KWin tells apart windows of the same title by showing "Dorvanta <2>" (and a
             # left-to-right mark); the window's own title is the one before that.
             shown = re.fullmatch(r"(.*) <\d+>\u200e?", w["title"])
@@ -444,8 +450,11 @@ try {{
         return shown and re.sub(r"\s*<\d+>$", "", shown)
 
     def describe(self):
-        """The windows as KWin lists them: what explains a timeout."""
-        return json.dumps(self.windows(), indent=1)
+        """The windows as KWin lists them, and the active one: what explains a timeout."""
+        active = self.script("""const active = "activeWindow" in workspace ?
+    workspace.activeWindow : workspace.activeClient;
+answer(active ? active.internalId.toString() : null);""")
+        return f"active: {active}\n" + json.dumps(self.windows(), indent=1)
 
     def layout_width(self):
         """The width of the desktop in the units windows are placed in: logical pixels."""
@@ -513,7 +522,12 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
         return meta, data
 
     def screen(self):
-        """The screen in its physical pixels."""
+        """The screen in its physical pixels: KWin's output window on its X server where KWin
+        runs on one, else what KWin says it shows."""
+        if self.x_screen:
+            return ppm_screen(subprocess.run(
+                ["import", "-display", self.x_screen, "-window", "root", "-depth", "8", "ppm:-"],
+                check=True, capture_output=True).stdout)
         meta, data = self._capture("CaptureActiveScreen", "a{sv}",
                                    {"native-resolution": GLib.Variant("b", True)})
         width, height, stride = meta["width"], meta["height"], meta["stride"]
@@ -529,5 +543,9 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
+        if self.x_screen:
+            return ppm_screen(subprocess.run(
+                ["import", "-display", self.x_screen, "-window", "root", "-crop", f"1x1+{x}+{y}",
+                 "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout).pixel(0, 0)
         meta, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
         return tuple(data[channel] for channel in kwin_channels(meta))

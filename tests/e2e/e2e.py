@@ -38,6 +38,13 @@ def activity(pid):
     return ticks, wakeups
 
 
+def aside(window, top):
+    """Moves a window to the screen's right edge, beside the board rather than over it wherever
+    the desktop put the main window (KWin 6 and mutter in the middle of the screen)."""
+    _, _, width, _ = DESKTOP.outer_rect(window)
+    DESKTOP.move_window(window, 1024 - width, top)
+
+
 def check_titles(window, title):
     titles = DESKTOP.titles(window)
     check(titles == {title}, f"the window shows exactly {title!r} (titles: {titles})")
@@ -73,7 +80,8 @@ def check_keys_unrepeated(game):
     else:
         records.said(game.stderr_path)
         with open(records.protocol_path(game.stderr_path)) as log:
-            rates = re.findall(r"wl_keyboard#\d+\.repeat_info\((\d+),", log.read())
+            # libwayland 1.21 names an object wl_keyboard@3, later ones wl_keyboard#3.
+            rates = re.findall(r"wl_keyboard[#@]\d+\.repeat_info\((\d+),", log.read())
         unrepeated = rates != [] and set(rates) == {"0"}
     check(unrepeated, "the desktop repeats no key held")
 
@@ -125,7 +133,7 @@ def test_whole_game():
     boxes = wait_for(game.others, "the verdict box")
     check(len(boxes) == 1, "the verdict box is a window of its own")
     check_titles(boxes[0], "Dorvanta")
-    DESKTOP.move_window(boxes[0], 600, 500)  # off the bottles, to see them
+    aside(boxes[0], 500)
     # The main window takes no input while the box is open: a new game's key and a press on the
     # water. The box's own key comes after them, so once the box has closed they were handled.
     DESKTOP.move(*game.at(60, 150))
@@ -163,8 +171,7 @@ def test_information_windows():
     if DESKTOP.places_windows:
         _, _, w, h = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window's size")
         check((w, h) == (361, 280), f"the Objectives window measures 361 x 280 outside (is {w}x{h})")
-    # Beside the board, not in front of it, to see the bottles.
-    DESKTOP.move_window(obje, 600, 40)
+    aside(obje, 40)
     DESKTOP.focus(obje)
     DESKTOP.key("F2")
     game.wait_levels((8, 0, 0), "F2 from the Objectives window")
@@ -182,7 +189,7 @@ def test_information_windows():
     check_frame_at(about, "About window", 179, 140)
     _, _, w, h = DESKTOP.client_rect(about)
     check((w, h) == (369, 193), f"the About window's client area is 369 x 193 (is {w}x{h})")
-    DESKTOP.move_window(about, 600, 400)
+    aside(about, 400)
     for keys in (["F10", "n"], ["alt", "n"], ["alt+j", "n"]):
         game.pour(1, 2, (0, 5, 3))
         DESKTOP.focus(about)
@@ -243,7 +250,7 @@ def test_drags_out_of_sight():
     game.grab_water(1)
     DESKTOP.raise_window(obje)
     game.drop_on(2)
-    DESKTOP.move_window(obje, 600, 40)
+    aside(obje, 40)
     game.handled()
     shown = game.levels_on(DESKTOP.screen())
     check(shown == (8, 0, 0),
@@ -308,7 +315,8 @@ def test_suspended_before_first_frame():
     """A compositor may suspend a window that has yet to show its first frame, at another size
     (mutter does once the window is 3 s old: a slow start). Every window of the game shows all
     the same, at its own size: the main window, the Objectives window and the verdict box."""
-    socket = os.path.join(tempfile.mkdtemp(), "suspending")
+    folder = tempfile.TemporaryDirectory()
+    socket = os.path.join(folder.name, "suspending")
     compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), socket],
                                   stdout=subprocess.PIPE, text=True)
     try:
@@ -336,6 +344,7 @@ def test_suspended_before_first_frame():
     finally:
         compositor.terminate()
         compositor.wait()
+        folder.cleanup()
 
 
 def test_close_box_mid_drag():
