@@ -3,10 +3,10 @@
 // own doings (a locale switched to UTF-8 while it connects, a scale that changed under a window
 // once connected) are left out and the rest passed on; word that the compositor has gone is said
 // once and ends the process with status 1, whatever status the toolkit would have ended it with.
-#include <QProcess>
 #include <QTest>
 #include <cstring>
 
+#include "child.h"
 #include "forms/platform.h"
 
 namespace {
@@ -15,18 +15,6 @@ constexpr char kLocaleNotice[] =
     "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
     "Qt depends on a UTF-8 locale, and has switched to \"C.UTF-8\" instead.";
 constexpr char kBroke[] = "The Wayland connection broke. Did the Wayland compositor die?";
-
-struct Ended {
-  int status;
-  QByteArray err;
-};
-
-Ended RunSelf(const char* how) {
-  QProcess process;
-  process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(how)});
-  process.waitForFinished(60000);
-  return {process.exitCode(), process.readAllStandardError()};
-}
 
 }  // namespace
 
@@ -42,7 +30,7 @@ class MessagesTest : public QObject {
   void theToolkitsNoticesAreLeftOut() {
     QFETCH(QByteArray, how);
     const Ended ended = RunSelf(how.constData());
-    QCOMPARE(ended.status, 0);
+    QVERIFY2(ended.With(0), ended.How().constData());
     QCOMPARE(ended.err, QByteArray("a warning of its own\n"));
   }
 
@@ -64,7 +52,7 @@ class MessagesTest : public QObject {
     QFETCH(QByteArray, how);
     QFETCH(QByteArray, said);
     const Ended ended = RunSelf(how.constData());
-    QCOMPARE(ended.status, 1);
+    QVERIFY2(ended.With(1), ended.How().constData());
     QCOMPARE(ended.err, said + '\n');
   }
 };

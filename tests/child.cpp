@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "child.h"
+
+#include <QCoreApplication>
+
+bool Ended::With(int expected) const {
+  return finished && exitStatus == QProcess::NormalExit && status == expected;
+}
+
+QByteArray Ended::How() const {
+  const QByteArray how = !finished ? "still running after a minute"
+                         : exitStatus != QProcess::NormalExit
+                             ? "killed by a signal"
+                             : "status " + QByteArray::number(status);
+  return how + ", standard error: " + err;
+}
+
+Ended RunSelf(const char* how) {
+  QProcess process;
+  process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(how)});
+  Ended ended;
+  ended.finished = process.waitForFinished(60000);
+  if (!ended.finished) {
+    process.kill();
+    process.waitForFinished();
+  }
+  ended.exitStatus = process.exitStatus();
+  ended.status = process.exitCode();
+  ended.out = process.readAllStandardOutput();
+  ended.err = process.readAllStandardError();
+  return ended;
+}
