@@ -11,7 +11,7 @@
 
 namespace {
 
-forms::TProgramDescription Dorvanta() {
+forms::TProgramDescription Description() {
   // Liberation Sans, from the distribution, stands in for every family the layouts name, so the
   // layout never depends on the fonts a machine happens to have: it sets the Objectives text
   // within 3 pixels of the designed label widths; the geometric faces tried for "Futura Md BT"
@@ -27,7 +27,7 @@ forms::TProgramDescription Dorvanta() {
 }  // namespace
 
 void StartDorvanta() {
-  forms::Application->Initialize(Dorvanta());
+  forms::Application->Initialize(Description());
   forms::Application->SetTitle(QStringLiteral("Dorvanta"));
   forms::Application->SetIcon(QIcon(ApplicationIcon()));
   // Ties the windows to the installed menu entry and its icon.

@@ -9,7 +9,6 @@
 #include "accessible.h"
 #include "dispatch.h"
 #include "drag.h"
-#include "ending.h"
 #include "exception.h"
 #include "first_frame.h"
 #include "look.h"
@@ -66,13 +65,6 @@ TApplication::~TApplication() {
   pendingMenuAction_ = {};
   mainForm_ = nullptr;
   if (qApp) drag::Cancel();
-  // Qt's Wayland plugin can hang for good in its own teardown: its reading thread may quit
-  // holding a read of the connection prepared for it just before, and its second reading thread
-  // then waits for that read forever. Its windows' teardown races that thread too: a frame
-  // callback handled there while a window is destroyed uses the window's lock and condition as
-  // they go ("QMutex: destroying locked mutex", Qt 6.4). Nothing is kept, so on Wayland the
-  // process ends here, the windows with it, the leak check first.
-  if (toolkit_ && OnWayland()) EndProcessNow(0);
   while (!forms_.empty()) forms_.pop_back();
   if (Application == this) Application = nullptr;
 }
@@ -138,7 +130,7 @@ void TApplication::ShowException(const std::exception& e) {
     box.setWindowModality(Qt::ApplicationModal);
     // Hidden to be shown anew, the box ends its loop: it goes on until answered.
     bool showAgain = false;
-    if (OnWayland()) {
+    if (UnshownWindowsMayBeSuspended()) {
       box.winId();
       new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain] {
         showAgain = true;
@@ -192,8 +184,7 @@ void TApplication::AwaitMainWindow(QObject* watched, const QEvent& event) {
 }
 
 void TApplication::InMainWindow(std::function<void()> action) {
-  // A Wayland client cannot activate a window of its own; the menu opens in front all the same.
-  if (mainForm_->Window()->isActiveWindow() || OnWayland()) {
+  if (mainForm_->Window()->isActiveWindow() || !CanActivateOwnWindows()) {
     action();
     return;
   }

@@ -62,9 +62,8 @@ class Tracker : public QObject {
     source_ = &source;
     window_ = window;
     target_ = {};
-    // A Wayland compositor captures the pointer only while a button is held, and refuses a
-    // program's own capture; under X11 the window captures it until the drag ends.
-    grabbing_ = !OnWayland();
+    // Where the program can, the window captures the pointer until the drag ends.
+    grabbing_ = CanGrabPointer();
     if (grabbing_) window->grabMouse();
     QApplication::setOverrideCursor(Qt::ForbiddenCursor);
     qApp->installEventFilter(this);

@@ -4,8 +4,10 @@
 namespace forms {
 
 // Ends the process at once with the status, leaving the toolkit as it stands: standard output
-// and error are flushed, and a build with LeakSanitizer first runs the leak check that a normal
-// exit would have run, so that anything the program lost is still reported.
+// and error are flushed, and a build with LeakSanitizer first checks for leaks. That check finds
+// memory nothing points to any more, what was lost while the program ran; everything still held
+// (the toolkit, the windows open at that moment) is reachable and passes, where a normal exit
+// would first have destroyed it and found what its destruction lost.
 [[noreturn]] void EndProcessNow(int status);
 
 }  // namespace forms

@@ -9,13 +9,12 @@ class QWindow;
 
 namespace forms {
 
-// A Wayland compositor may suspend a window that has not shown its first frame yet (mutter 48
-// does once the window is 3 s old: a slow start), and Qt 6.8 draws nothing into a suspended
-// window: neither would move again, and the window would never show. So a window shown that
-// loses its exposure before it has been active (the compositor activates a window once it is on
-// the screen), and has not got it back a moment later, is shown anew, on a new surface, by
-// `showAgain`. The moment is for a first frame that reached the compositor just before the
-// window was suspended: the compositor then shows the window and lifts the suspension.
+// Where a compositor may suspend a window that has not shown its first frame yet, and the
+// toolkit then draws nothing into it (UnshownWindowsMayBeSuspended), neither would move again:
+// so a window shown that loses its exposure before it has been active (the compositor activates
+// a window once it is on the screen), and has not got it back a moment later, is shown anew, on
+// a new surface, by `showAgain`. The moment is for a first frame that reached the compositor just
+// before the window was suspended: the compositor then shows the window and lifts the suspension.
 class FirstFrameWatch : public QObject {
  public:
   FirstFrameWatch(QWindow& window, std::function<void()> showAgain);

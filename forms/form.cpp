@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +18,12 @@
 #include "platform.h"
 
 namespace forms {
+
+namespace {
+// How long a frame stands still before it is taken as placed: longer than a window manager
+// takes between its steps.
+constexpr int kSettlingMs = 3000;
+}  // namespace
 
 class FormWindow : public QWidget {
  public:
@@ -151,12 +158,18 @@ void TForm::PlaceFrame() {
   // onto the screen should it not fit there.
   layout_->activate();
   if (positioned_) {
+    designedAt_ = window_->frameGeometry().topLeft();
     placedAt_ = KeptOnScreen(window_->frameGeometry());
     window_->move(placedAt_);
-    placing_ = keepingOnScreen_ = true;
+    placing_ = true;
+    settling_ = new QTimer(window_);
+    settling_->setSingleShot(true);
+    settling_->setInterval(kSettlingMs);
+    QObject::connect(settling_, &QTimer::timeout, [this] { EndPlacing(); });
+    settling_->start();
   }
   window_->winId();
-  if (OnWayland())
+  if (UnshownWindowsMayBeSuspended())
     new FirstFrameWatch(*window_->windowHandle(), [this] {
       window_->hide();
       window_->show();
@@ -177,26 +190,39 @@ QMargins TForm::FrameMargins() const {
 
 void TForm::FrameMayBeKnown() {
   const QMargins frame = FrameMargins();
-  if (frame.isNull()) return;
+  // What the toolkit reports while it asks for a place or size is its own idea of the outcome.
+  if (frame.isNull() || asking_) return;
   // A window manager may frame and place a new window in steps: mutter first shows an X11 window
-  // at the screen's corner, in a frame that counts its shadow. Until the frame stands where it
-  // was put, that is where it is, and every size asked for goes with that place: a window
-  // manager yet to place the window takes the position of a request as the place asked for.
-  if (placing_ && window_->frameGeometry().topLeft() == placedAt_) placing_ = false;
+  // at the screen's corner, in a frame that counts its shadow. While it places the window, the
+  // frame is kept on the screen from its designed place by the frame's size as it now stands,
+  // and every size asked for goes with the place the frame was put at: the toolkit sends the
+  // position it last heard of with every size, and a window manager yet to place the window
+  // takes it for the place asked for. The placing ends once the frame stands where it was put,
+  // or has stood still for a moment wherever the window manager put it; where the window goes
+  // after that is the user's.
+  if (placing_) {
+    const QRect reported = window_->frameGeometry();
+    const QPoint at = KeptOnScreen(QRect(designedAt_, reported.size()));
+    if (at == placedAt_ && reported.topLeft() == placedAt_) {
+      EndPlacing();
+    } else {
+      if (at != placedAt_) {
+        placedAt_ = at;
+        Ask([this] { window_->move(placedAt_); });
+      }
+      settling_->start();
+    }
+  }
   // A new frame is fitted again while the client area is still the size fitted to the last one;
   // a size the user gave the window is kept.
   if (fittingFrame_ ||
       (!outerSize_.isEmpty() && frame != fittedMargins_ && window_->size() == fittedSize_))
     FitFrameToOuterSize();
-  // Once framed, the frame too is kept on the screen; where the window goes later is the user's.
-  if (keepingOnScreen_) {
-    keepingOnScreen_ = false;
-    const QPoint at = KeptOnScreen(QRect(placedAt_, window_->frameGeometry().size()));
-    if (at != placedAt_) {
-      placedAt_ = at;
-      window_->move(at);
-    }
-  }
+}
+
+void TForm::EndPlacing() {
+  placing_ = false;
+  settling_->stop();
 }
 
 QPoint TForm::KeptOnScreen(const QRect& frame) const {
@@ -223,8 +249,16 @@ void TForm::FitFrameToOuterSize() {
   fittingFrame_ = false;
   fittedMargins_ = frame;
   fittedSize_ = outerSize_.shrunkBy(frame);
-  window_->resize(fittedSize_);
-  if (placing_) window_->move(placedAt_);
+  Ask([this] {
+    window_->resize(fittedSize_);
+    if (placing_) window_->move(placedAt_);
+  });
+}
+
+void TForm::Ask(const std::function<void()>& request) {
+  asking_ = true;
+  request();
+  asking_ = false;
 }
 
 void TForm::Hide() {

@@ -5,11 +5,13 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 #include "bevel.h"
 #include "control.h"
 
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace forms {
@@ -65,6 +67,9 @@ class TForm : public TWinControl {
   void PlaceFrame();
   QMargins FrameMargins() const;
   void FrameMayBeKnown();
+  void EndPlacing();
+  // Asks the window manager for a place or size.
+  void Ask(const std::function<void()>& request);
   QPoint KeptOnScreen(const QRect& frame) const;
   void FitFrameToOuterSize();
 
@@ -74,15 +79,17 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
-  bool positioned_ = false;  // the program said where the window goes
-  QPoint placedAt_;          // where its frame was put
-  bool placing_ = false;     // and the window manager has yet to put it there
+  bool positioned_ = false;     // the program said where the window goes
+  QPoint designedAt_;           // that place, for its frame
+  QPoint placedAt_;             // where the frame was put: there, or moved onto the screen
+  bool placing_ = false;        // and the window manager is placing it (see FrameMayBeKnown)
+  QTimer* settling_ = nullptr;  // until its frame has stood still for a moment
+  bool asking_ = false;         // for a place or size (see Ask)
   QSize outerSize_;
   bool fittingFrame_ = false;  // the outer size waits for the frame to be known
   // The frame the outer size was last fitted to, and the client area's size it gave.
   QMargins fittedMargins_;
   QSize fittedSize_;
-  bool keepingOnScreen_ = false;  // the frame is kept on the screen once known
   bool shown_ = false;
 };
 

@@ -89,9 +89,29 @@ WindowSystemEnvironment ReadEnvironment() {
 
 }  // namespace
 
+namespace {
+
 bool OnWayland() {
   // "wayland", or a variant for one graphics stack such as "wayland-egl".
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
+bool CanGrabPointer() {
+  return !OnWayland();
+}
+
+bool CanActivateOwnWindows() {
+  return !OnWayland();
+}
+
+bool ToolkitTeardownMayHang() {
+  return OnWayland();
+}
+
+bool UnshownWindowsMayBeSuspended() {
+  return OnWayland();
 }
 
 bool WindowSystemLost(const QString& message) {
@@ -118,10 +138,10 @@ WindowSystemChoice DecideWindowSystem(const WindowSystemEnvironment& environment
   if (environment.display) platforms << "xcb";
   // X11 keeps the designed window positions, but where the compositor would enlarge an X11 window
   // it would blur every line of it: there the program draws at the screen's scale. A connection
-  // handed over, never asked, is a Wayland of unknown answers.
-  if (compositor && compositor->enlargesX11Windows)
+  // a launcher handed over is the launcher's word that the program is for that compositor.
+  if ((compositor && compositor->enlargesX11Windows) || environment.waylandSocket)
     platforms.prepend("wayland");
-  else if (compositor || environment.waylandSocket)
+  else if (compositor)
     platforms << "wayland";
   choice.platforms = platforms.join(';');
   choice.none = platforms.isEmpty();

@@ -9,10 +9,29 @@
 
 namespace forms {
 
-// Under a Wayland compositor a program can neither grab the pointer for a window that is not a
-// popup, nor activate one of its own windows, nor know where on the screen its windows are: the
-// compositor keeps all of that. Under X11 it can do all three.
-bool OnWayland();
+// What the window system the toolkit connected to lets a program do, and what it does to it.
+// Under X11 a program can do all of it, and none of it is done to it.
+
+// A Wayland compositor keeps the pointer to itself: a program cannot grab it for a window that
+// is not a popup, and a drag holds it only through the press's own implicit grab.
+bool CanGrabPointer();
+
+// A Wayland compositor decides which window is active: a program cannot activate one of its own
+// windows (its menus open in front all the same).
+bool CanActivateOwnWindows();
+
+// Qt's Wayland plugin can hang for good in its own teardown: its reading thread may quit holding
+// a read of the connection prepared for it just before, and its second reading thread then waits
+// for that read forever. Its windows' teardown races that thread too: a frame callback handled
+// there while a window is destroyed takes and signals the window's lock and condition as they
+// go ("QMutex: destroying locked mutex", Qt 6.4). A program that keeps nothing once its windows
+// go may end its process without that teardown (EndProcessNow).
+bool ToolkitTeardownMayHang();
+
+// A Wayland compositor may suspend a window that has not shown its first frame yet (mutter 48
+// does once the window is 3 s old: a slow start), and Qt 6.8 then draws nothing into it: the
+// window would never show (see FirstFrameWatch).
+bool UnshownWindowsMayBeSuspended();
 
 // Whether a message of the toolkit's says the connection to the compositor is lost. Qt's Wayland
 // plugin ends the process after saying so: Qt 6.4 with status 1, as its X11 plugin does when the
@@ -42,9 +61,10 @@ struct WindowSystemChoice {
 
 // Unless the user named a platform: on a Wayland desktop that also serves X11 (Xwayland), X11,
 // where the window manager honours the designed positions; native Wayland where the compositor
-// would show X11 windows enlarged, and so blurred. The other is the fallback, should the first
-// turn the connection down. On Wayland, Qt is spared drawing window frames where the compositor
-// draws them. `compositor` holds its answers, where it was asked and answered.
+// would show X11 windows enlarged, and so blurred, or where a launcher handed over a connection
+// to it. The other is the fallback, should the first turn the connection down. On Wayland, Qt is
+// spared drawing window frames where the compositor draws them. `compositor` holds its answers,
+// where it was asked and answered.
 WindowSystemChoice DecideWindowSystem(const WindowSystemEnvironment& environment,
                                       const std::optional<Compositor>& compositor);
 

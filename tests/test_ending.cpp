@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A process ended at once, the toolkit left standing, keeps what a normal exit gives: its status,
 // everything it wrote and, in a sanitizer build, the report of memory it lost.
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
 
+#include "child.h"
+#include "forms/application.h"
 #include "forms/ending.h"
 
 namespace {
@@ -17,17 +18,15 @@ int* volatile lost = nullptr;
   lost = nullptr;
 }
 
-struct Ended {
-  int status;
-  QByteArray out, err;
+// A window that says when it goes, then ends the process: the toolkit's own teardown after it,
+// which can hang on Wayland, is not what is tried here.
+class Telling : public forms::TForm {
+ public:
+  ~Telling() override {
+    std::printf("the windows went");
+    forms::EndProcessNow(0);
+  }
 };
-
-Ended RunSelf(const char* how) {
-  QProcess process;
-  process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(how)});
-  process.waitForFinished(60000);
-  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 }  // namespace
 
@@ -37,9 +36,20 @@ class EndingTest : public QObject {
  private slots:
   void statusAndOutputSurvive() {
     const Ended ended = RunSelf("--end-now");
-    QCOMPARE(ended.status, 3);
+    QVERIFY2(ended.With(3), ended.How().constData());
     QCOMPARE(ended.out, QByteArray("written, never flushed by the writer"));
     QCOMPARE(ended.err, QByteArray());
+  }
+
+  void theLayerEndsNoProcessOfItsOwn() {
+    // Whether the process ends without the toolkit's teardown is the program's to decide: the
+    // layer destroys its windows, which may have something to save, wherever the teardown can
+    // hang. Tried on sway (test_ending_sway).
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      QSKIP("the toolkit's teardown can hang only on Wayland, where this is tried");
+    const Ended ended = RunSelf("--tear-down");
+    QVERIFY2(ended.With(0), ended.How().constData());
+    QCOMPARE(ended.out, QByteArray("the windows went"));
   }
 
   void lostMemoryIsReported() {
@@ -47,7 +57,8 @@ class EndingTest : public QObject {
     QSKIP("only a sanitizer build checks for leaks");
 #endif
     const Ended ended = RunSelf("--end-now-leaking");
-    QVERIFY(ended.status != 0);
+    // AddressSanitizer's status for a leak found (its exitcode option).
+    QVERIFY2(ended.With(1), ended.How().constData());
     QVERIFY2(ended.err.contains("LeakSanitizer: detected memory leaks"), ended.err.constData());
   }
 };
@@ -60,6 +71,17 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--end-now-leaking") == 0) {
     LoseMemory();
     forms::EndProcessNow(0);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--tear-down") == 0) {
+    {
+      forms::TApplication application;
+      application.Initialize({"ending", QString(), {}});
+      Telling* window = nullptr;
+      application.CreateForm(window);
+      window->Show();
+      QCoreApplication::processEvents();
+    }
+    return 1;  // never: the window ended the process as it went
   }
   QCoreApplication application(argc, argv);
   EndingTest test;

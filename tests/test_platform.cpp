@@ -96,8 +96,8 @@ class PlatformTest : public QObject {
         << false;
     QTest::newRow("a connection handed over is not asked on")
         << HandedOver(false) << unasked << false << QByteArray("wayland") << false << false;
-    QTest::newRow("a connection handed over beside X11")
-        << HandedOver(true) << unasked << false << QByteArray("xcb;wayland") << false << false;
+    QTest::newRow("a connection handed over beside X11 is taken first")
+        << HandedOver(true) << unasked << false << QByteArray("wayland;xcb") << false << false;
   }
 
   void decision() {

@@ -8,8 +8,10 @@ on its exit code.
 usage: e2e.py DESKTOP BINARY [OUTPUT-DIR], DESKTOP being one of on-desktop's: x11, openbox,
 kwin_x11, sway, xwayland, gnome, gnome-xwayland, kde or kde-xwayland."""
 
+import contextlib
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -18,8 +20,8 @@ import time
 import environments
 import records
 from desktops import wait_for
-from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
-                  Game, awaited, check, run, settled)
+from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
+                  Game, awaited, check, game_environment, run, settled)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -280,20 +282,34 @@ def test_drawn_close_boxes():
     game.quiet()
 
 
-def test_framing_in_steps():
-    """Under a window manager that frames a new window in steps (mutter's X11 frames: first a
-    frame that counts its shadow, with the window at the screen's corner), the windows still end
-    where and as large as designed."""
-    manager = subprocess.Popen([sys.executable, os.path.join(HERE, "framing-wm")])
-
-    def framed(window):
-        """Whether the window has its real frame, a title bar 39 pixels high, and no other."""
-        x, y, w, h = DESKTOP.client_rect(window)
-        left, top, width, height = DESKTOP.outer_rect(window)
-        return (x - left, y - top, width - w, height - h) == (0, 39, 0, 39)
+@contextlib.contextmanager
+def framing_wm(*options):
+    """Runs the tests' window manager that frames a new window in steps, first with a frame
+    that counts its shadow at the screen's corner (as mutter's X11 frames may); what it wrote
+    is the list's one item once it has ended."""
+    manager = subprocess.Popen([sys.executable, os.path.join(HERE, "framing-wm"), *options],
+                               stdout=subprocess.PIPE, text=True)
+    said = []
     try:
         supported = DESKTOP.display.intern_atom("_NET_SUPPORTED")
         wait_for(lambda: DESKTOP.root.get_full_property(supported, 0), "the window manager")
+        yield manager, said
+    finally:
+        manager.terminate()
+        said.append(manager.communicate()[0])
+
+
+def framed(window, extents=(0, 39, 0, 0)):
+    """Whether the window has its real frame (left, top, right, bottom), and no other."""
+    x, y, w, h = DESKTOP.client_rect(window)
+    left, top, width, height = DESKTOP.outer_rect(window)
+    return (x - left, y - top, width - w - (x - left), height - h - (y - top)) == extents
+
+
+def test_framing_in_steps():
+    """Under a window manager that frames a new window in steps, the windows still end where and
+    as large as designed."""
+    with framing_wm() as (_, said):
         game = Game(placed=framed)
         frame = settled(lambda: DESKTOP.outer_rect(game.window), "the main window to settle")
         check(frame[:2] == (207, 110),
@@ -306,9 +322,55 @@ def test_framing_in_steps():
               f"framed in steps, the Objectives window's frame is 361 x 280 at 195,106 (is {frame})")
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
-    finally:
-        manager.terminate()
-        manager.wait()
+    # Fitted to the shadow-counting frame first: the step this test is about was seen.
+    check(f"acted in the first step: {obje:#x}" in said[0],
+          "the Objectives window was fitted to its first frame, and then to its real one")
+
+
+def test_framing_in_steps_at_twice_the_size():
+    """Framed in steps, a main window that does not fit where it is designed is moved the least
+    its real frame needs, not the shadow-counting one's."""
+    with framing_wm():
+        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
+            process = subprocess.Popen([BINARY], stderr=stderr,
+                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
+        STARTED.append(process)
+        window = wait_for(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
+                          "the main window")
+        wait_for(lambda: framed(window), "the main window's real frame")
+        x, y, w, h = settled(lambda: DESKTOP.outer_rect(window), "the main window to settle")
+        # Too wide and too tall for 414,220: moved left and up to the screen's edges. Positions
+        # are whole logical pixels: a frame of odd device pixels may stop one short.
+        check(x + w in (1023, 1024) and y + h in (767, 768),
+              f"the frame {w}x{h} moved the least needed, to the screen's edges (at {x},{y})")
+        DESKTOP.close(window)
+        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+
+
+def test_frame_placed_elsewhere():
+    """Under a window manager that puts a new window's frame a few pixels off where it was asked
+    to go, a window the user moved later stays where the user put it when its frame changes (a
+    new theme), fitted to its outer size again."""
+    with framing_wm("--nudge", "5") as (manager, _):
+        game = Game(placed=framed)
+        game.menu("alt+u", "o")
+        obje = game.find("Objetivo do Jogo", timeout=10)
+        wait_for(lambda: framed(obje), "the Objectives window's real frame")
+        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        check(frame[2:] == (361, 280), f"the Objectives window's frame is 361 x 280 (is {frame})")
+        # As a player moves it, a little later: the program takes a frame that stood still for
+        # 3 s as placed.
+        time.sleep(3.5)
+        DESKTOP.move_window(obje, 500, 300)
+        moved = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
+        manager.send_signal(signal.SIGUSR1)
+        wait_for(lambda: framed(obje, (4, 30, 4, 4)), "the Objectives window's new frame")
+        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        check(frame == (*moved[:2], 361, 280),
+              f"with a new frame, the Objectives window stays at {moved[:2]}, 361 x 280 "
+              f"(is {frame})")
+        check(game.quit() == 0, "Sair ends the program with exit code 0")
+        game.quiet()
 
 
 def test_suspended_before_first_frame():
@@ -432,7 +494,8 @@ def main():
         # accessibility bus lives beside the X server.
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
-            tests += [test_framing_in_steps, test_screen_reader_follows_the_game]
+            tests += [test_framing_in_steps, test_framing_in_steps_at_twice_the_size,
+                      test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland":
         tests.append(test_suspended_before_first_frame)
         if not DESKTOP.draws_frames:
