@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The board at start-up, the game cycle, the error display and how the program ends.
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +30,23 @@
 using namespace forms;
 
 namespace {
+
+// Whether the process has mapped the offscreen platform plugin.
+bool MapsPlatform(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqoffscreen.so");
+}
+
+// Whether the process's main thread waits in poll, as its event loop does for input.
+bool WaitsForInput(qint64 pid) {
+  QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!call.open(QIODevice::ReadOnly)) return false;
+  const long number = call.readAll().split(' ').value(0).toLong();
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
 
 // Clicks a main-menu entry the way a user does: the menu title, then the entry in its popup.
 void ChooseMenu(TMenuItem& title, TMenuItem& entry) {
@@ -316,25 +340,45 @@ class BoardTest : public QObject {
   }
 
   void argumentsAreIgnored() {
-    // Were the toolkit to read these, it would stop at once for want of the platform plugin.
+    // Each option names something the toolkit would touch, were it to read it: a platform that
+    // cannot start (the program would stop), and a style sheet and a folder of plugins, whose
+    // opening is watched.
+    QTemporaryDir folder;
+    const QString sheet = folder.filePath(QStringLiteral("sheet.qss"));
+    const QString plugins = folder.filePath(QStringLiteral("plugins"));
+    QFile written(sheet);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.write("QWidget { color: red; }") > 0);
+    written.close();
+    QVERIFY(QDir().mkpath(plugins + QStringLiteral("/platforms")));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    for (const QString& path : {sheet, plugins, plugins + QStringLiteral("/platforms")})
+      QVERIFY(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(DORVANTA_BINARY),
-                  {QStringLiteral("-platform"), QStringLiteral("bogus"),
-                   QStringLiteral("-stylesheet"), QStringLiteral("/nonexistent.qss"),
-                   QStringLiteral("-platformpluginpath"), QStringLiteral("/tmp/x")});
+    process.start(
+        QStringLiteral(DORVANTA_BINARY),
+        {QStringLiteral("-platform"), QStringLiteral("bogus"), QStringLiteral("-stylesheet"), sheet,
+         QStringLiteral("-platformpluginpath"), plugins});
     QVERIFY(process.waitForStarted());
-    // Up on the platform the environment names, not the one in the arguments: had the toolkit
-    // read them, it would have loaded no platform plugin and stopped.
-    const auto onEnvironmentsPlatform = [&process] {
-      QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
-      return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqoffscreen.so");
+    // Started, on the platform the environment names, and then waiting for input a whole second
+    // on end: all the toolkit reads at start-up it has read.
+    int idleSamples = 0;
+    const auto idleOrGone = [&] {
+      if (process.state() == QProcess::NotRunning) return true;
+      const bool idle = MapsPlatform(process.processId()) && WaitsForInput(process.processId());
+      idleSamples = idle ? idleSamples + 1 : 0;
+      return idleSamples > 20;  // sampled every 50 ms
     };
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning || onEnvironmentsPlatform(),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(idleOrGone(), 60000);
     QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+    char events[4096];
+    const ssize_t seen = read(watch, events, sizeof events);
+    close(watch);
+    QVERIFY2(seen < 0 && errno == EAGAIN, "the style sheet or the plugins' folder was opened");
     process.kill();
     process.waitForFinished();
   }
