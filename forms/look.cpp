@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QPalette>
 #include <cmath>
 
@@ -88,6 +89,12 @@ std::jthread PreloadFontConfiguration() {
 }
 
 void InstallClassicLook() {
+  // The title bars Qt draws itself on GNOME (adwaita) look up their buttons' pictures by walking
+  // every folder of the icon theme named, then of its fallback, then of GNOME's own, on the main
+  // thread before a window's first frame. A program blind to the desktop's settings names
+  // hicolor, whose 1,400 folders hold none of them: walked twice for each of four pictures, in
+  // every window. GNOME's own theme, named, holds them at once; the game shows no other icon.
+  QIcon::setThemeName(QStringLiteral("Adwaita"));
   QApplication::setStyle(CreateClassicStyle());
   QApplication::setPalette(ClassicPalette());
   QApplication::setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
