@@ -14,6 +14,7 @@
 #include "look.h"
 #include "menu.h"
 #include "platform.h"
+#include "toolkit_messages.h"
 
 namespace forms {
 

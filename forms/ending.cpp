@@ -24,6 +24,10 @@ void EndProcessNow(int status) {
   // A leak found ends the process with the sanitizer's own status.
   __lsan_do_leak_check();
 #endif
+  ExitFlushed(status);
+}
+
+void ExitFlushed(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
 }

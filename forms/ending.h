@@ -10,4 +10,7 @@ namespace forms {
 // would first have destroyed it and found what its destruction lost.
 [[noreturn]] void EndProcessNow(int status);
 
+// Flushes standard output and error and ends the process at once with the status.
+[[noreturn]] void ExitFlushed(int status);
+
 }  // namespace forms

@@ -79,12 +79,12 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
-  bool positioned_ = false;     // the program said where the window goes
-  QPoint designedAt_;           // that place, for its frame
-  QPoint placedAt_;             // where the frame was put: there, or moved onto the screen
-  bool placing_ = false;        // and the window manager is placing it (see FrameMayBeKnown)
-  QTimer* settling_ = nullptr;  // until its frame has stood still for a moment
-  bool asking_ = false;         // for a place or size (see Ask)
+  bool positioned_ = false;  // the program said where the window goes
+  QPoint designedAt_;        // the designed place of the window's frame
+  QPoint placedAt_;       // where the frame was put: the designed place, or moved onto the screen
+  bool placing_ = false;  // the window manager is still placing the window (FrameMayBeKnown)
+  QTimer* settling_ = nullptr;  // ends the placing once the frame has stood still for a moment
+  bool asking_ = false;         // the window manager is being asked for a place or size (Ask)
   QSize outerSize_;
   bool fittingFrame_ = false;  // the outer size waits for the frame to be known
   // The frame the outer size was last fitted to, and the client area's size it gave.

@@ -9,10 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace forms {
 
@@ -20,56 +18,6 @@ namespace {
 
 // The user's own choice of platform, as it was before the program chose for itself.
 std::optional<QByteArray> userPlatform;
-
-struct HeldMessage {
-  QtMsgType type;
-  std::string category;
-  QString text;
-};
-
-std::mutex heldMutex;
-std::vector<HeldMessage> held;
-QtMessageHandler passOn = nullptr;
-
-// What later versions of the toolkit say of their own doings, which asks nothing of the player:
-// - Qt 6.5 and later take the UTF-8 form of a locale of another character set (LANG=C) and say so
-//   in four lines; the program's texts are Unicode whatever the locale;
-// - Qt 6.7 and later, when a fractional scale arrives from the compositor between a window's
-//   painting and its showing, ask for a bug report; the window is painted again at that scale.
-bool NothingAmiss(const QString& text) {
-  return (text.startsWith(QLatin1String("Detected locale")) &&
-          text.contains(QLatin1String("which is not UTF-8"))) ||
-         text.startsWith(QLatin1String("The cached device pixel ratio value was stale"));
-}
-
-void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  // The toolkit's only fatal message while it connects: no platform of the list could start.
-  if (type == QtFatalMsg) NoWindowSystem();
-  const std::lock_guard lock(heldMutex);
-  if (qstrcmp(context.category, "qt.qpa.plugin") == 0) {
-    held.clear();  // a platform gave way: this and all it said before
-    return;
-  }
-  // The toolkit only looks there for a sandbox's marker; the program keeps nothing in it.
-  if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-  if (NothingAmiss(text)) return;
-  held.push_back({type, context.category ? context.category : "", text});
-}
-
-// Qt's Wayland plugin reads the connection on two threads: when the compositor goes away, both
-// may say so, word for word, before either ends the process. A message repeated back to back is
-// said once; the lock keeps the second caller waiting until the first has said it. Once the
-// connection is lost, the process ends on the first word of it (see WindowSystemLost).
-void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  static std::mutex mutex;
-  static auto* last = new QString;  // never destroyed: messages may come while the process ends
-  if (NothingAmiss(text)) return;
-  const std::lock_guard lock(mutex);
-  if (text == *last) return;
-  *last = text;
-  passOn(type, context, text);
-  if (WindowSystemLost(text)) EndProcessNow(1);
-}
 
 WindowSystemEnvironment ReadEnvironment() {
   WindowSystemEnvironment environment;
@@ -112,11 +60,6 @@ bool ToolkitTeardownMayHang() {
 
 bool UnshownWindowsMayBeSuspended() {
   return OnWayland();
-}
-
-bool WindowSystemLost(const QString& message) {
-  return message.startsWith(QLatin1String("The Wayland connection broke")) ||
-         message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 
 bool AsksCompositor(const WindowSystemEnvironment& environment) {
@@ -171,25 +114,8 @@ void NoWindowSystem() {
             described("WAYLAND_DISPLAY", variable("WAYLAND_DISPLAY"));
   std::fprintf(stderr, "%s: no window system could be reached (%s)\n",
                program_invocation_short_name, looked.c_str());
-  std::fflush(stderr);
   // At once: the toolkit is half made, and nothing the program holds needs saving.
-  std::_Exit(1);
-}
-
-ConnectingToWindowSystem::ConnectingToWindowSystem() {
-  passOn = qInstallMessageHandler(HoldMessage);
-}
-
-ConnectingToWindowSystem::~ConnectingToWindowSystem() {
-  qInstallMessageHandler(SayRepeatsOnce);
-  std::vector<HeldMessage> messages;
-  {
-    const std::lock_guard lock(heldMutex);
-    messages.swap(held);
-  }
-  for (const HeldMessage& message : messages)
-    passOn(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.c_str()),
-           message.text);
+  ExitFlushed(1);
 }
 
 }  // namespace forms

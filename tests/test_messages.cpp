@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "child.h"
-#include "forms/platform.h"
+#include "forms/toolkit_messages.h"
 
 namespace {
 
