@@ -5,7 +5,7 @@ input, screenshots, and each window's titles and geometry as the window system k
 X11: an X server, bare or with a window manager; input through XTEST (xdotool), windows read
 with Xlib, screenshots with ImageMagick. Wayland: a sway compositor; input and screenshots
 through its VNC server (wayvnc), windows read from sway's tree. GNOME Shell and KWin are in
-compositors.py."""
+gnome.py and kde.py."""
 
 import json
 import os
@@ -29,18 +29,36 @@ def wait_for(condition, what, timeout=30.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+def waited(condition, timeout):
+    """The condition's value once it holds, or None if it never does in time."""
+    try:
+        return wait_for(condition, "", timeout)
+    except AssertionError:
+        return None
+
+
+def settled(read, what):
+    """A value the window system reports, once it has stopped changing (a window manager frames
+    and places a new window in steps; a window repaints as it turns active)."""
+    last = [None]
+
+    def same_twice():
+        value = read()
+        stable, last[0] = value == last[0], value
+        time.sleep(0.15)
+        return stable
+    wait_for(same_twice, what, timeout=10)
+    return last[0]
+
+
 def key_answered(desktop, combo, answered, timeout=10):
     """Presses a key that the program answers on screen (a menu opening) and whether it did in
     time. Where the desktop takes keys down and up apart, Alt with a letter is held until the
-    answer shows, as a hand holds it while looking (see Compositor.key_until); Alt alone acts on
-    its release."""
+    answer shows (see Compositor.key_until); Alt alone acts on its release."""
     if "+" in combo and hasattr(desktop, "key_until"):
         return desktop.key_until(combo, answered, timeout)
     desktop.key(combo)
-    try:
-        return wait_for(answered, "", timeout)
-    except AssertionError:
-        return False
+    return waited(answered, timeout) is not None
 
 
 def area(screen, box):
@@ -308,9 +326,9 @@ def connect(kind):
         return Sway(kind, os.environ["DORVANTA_VNC_SOCKET"])
     # Only these desktops need GObject's D-Bus bindings.
     if kind in ("gnome", "gnome-xwayland"):
-        from compositors import Gnome
+        from gnome import Gnome
         return Gnome(kind)
     if kind in ("kde", "kde-xwayland"):
-        from compositors import Kde
+        from kde import Kde
         return Kde(kind)
     return X11(None if kind == "x11" else kind)

@@ -19,9 +19,9 @@ import time
 
 import environments
 import records
-from desktops import wait_for
+from desktops import settled, wait_for
 from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
-                  Game, awaited, check, game_environment, run, settled)
+                  Game, awaited, check, game_environment, run)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -11,9 +11,9 @@ import subprocess
 from dataclasses import dataclass, field
 
 import records
-from desktops import wait_for
-from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, STARTED, Game, check,
-                  game_environment, settled)
+from desktops import settled, wait_for
+from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, STARTED, Game,
+                  check, game_environment)
 
 ALONE = ("x11", "sway")  # one desktop of each kind, for what asks nothing of the desktop
 EVERYWHERE = ("x11", "openbox", "sway", "xwayland")

@@ -9,10 +9,9 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
 import records
-from desktops import area, connect, key_answered, wait_for
+from desktops import area, connect, key_answered, settled, wait_for, waited
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -45,11 +44,10 @@ def check(condition, what):
 def awaited(condition, timeout=30.0):
     """The condition's value once it holds, or None if it never does in time: for a check that
     can fail on what input should have brought about. A timeout is explained."""
-    try:
-        return wait_for(condition, "", timeout)
-    except AssertionError:
+    value = waited(condition, timeout)
+    if value is None:
         explain("awaited")
-        return None
+    return value
 
 
 def explain(what):
@@ -58,20 +56,6 @@ def explain(what):
     name = re.sub(r"\W+", "-", what).strip("-")[:60]
     path = os.path.join(OUT, f"timeout-{name}-{len(STARTED)}")
     records.explain(DESKTOP, path, Game.latest.stderr_path if Game.latest else None, what)
-
-
-def settled(read, what):
-    """A value the window system reports, once it has stopped changing (a window manager frames
-    and places a new window in steps)."""
-    last = [None]
-
-    def same_twice():
-        value = read()
-        stable, last[0] = value == last[0], value
-        time.sleep(0.15)
-        return stable
-    wait_for(same_twice, what, timeout=10)
-    return last[0]
 
 
 def game_environment(env=None, unset=()):

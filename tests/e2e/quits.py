@@ -18,7 +18,7 @@ import sys
 import time
 
 import records
-from desktops import area, connect, key_answered, wait_for
+from desktops import area, connect, key_answered, settled, wait_for
 
 HANG = 5.0  # seconds a process may live on once its windows are gone
 
@@ -27,16 +27,12 @@ def sair(desktop, window):
     """Sair from the keyboard, the menu's opening awaited in the main window as a player sees
     it open before choosing from it."""
     desktop.focus(window)
-    shown = [None]
 
-    def still():
-        # A repaint under way (the window turning active) would pass for the menu's answer.
-        before, shown[0] = shown[0], area(desktop.screen(), desktop.outer_rect(window))
-        time.sleep(0.1)
-        return before == shown[0]
-    wait_for(still, "the main window to be still", 10)
-    if not key_answered(desktop, "alt+j",
-                        lambda: area(desktop.screen(), desktop.outer_rect(window)) != shown[0]):
+    def shown():
+        return area(desktop.screen(), desktop.outer_rect(window))
+    # Still first: a repaint under way (the window turning active) would pass for the answer.
+    before = settled(shown, "the main window to be still")
+    if not key_answered(desktop, "alt+j", lambda: shown() != before):
         raise AssertionError("timed out waiting for the menu to open")
     desktop.key("s")
 

@@ -13,10 +13,9 @@ say how it looks, and may fail."""
 import subprocess
 import sys
 
-from desktops import wait_for
 import records
-from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, check, game_environment, run,
-                  settled)
+from desktops import settled, wait_for
+from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, check, game_environment, run)
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
 # an X11 window (sway and KWin always; mutter when it lays out the desktop in logical pixels, as
