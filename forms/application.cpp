@@ -222,11 +222,13 @@ bool TApplication::RouteMenuKey(TForm& form, const QKeyEvent& key) {
     InMainWindow([&menu] { menu.EnterKeyboardMode(); });
     return true;
   }
-  // In the main window its menu bar handles Alt and the access letters itself, once the toolkit
-  // has made that window the active one. On Wayland the keys reach a window as soon as the
-  // compositor gives it the focus, but the toolkit makes it active only after a round trip to
-  // the compositor: until then the menu bar would let the keys go by.
-  if (&form == mainForm_ && form.Window()->isActiveWindow()) return false;
+  // In the main window its menu bar handles Alt and the access letters itself, but only while
+  // the application holds that window for the active one, which is what the menu bar's own
+  // shortcuts ask; isActiveWindow() also asks the window system, and can say yes when they would
+  // not fire. On Wayland the keys reach a window as soon as the compositor gives it the focus,
+  // while the toolkit makes it active only after a round trip; and where the focus leaves and
+  // comes back within one read of the connection, the toolkit can miss the return for good.
+  if (&form == mainForm_ && QApplication::activeWindow() == form.Window()) return false;
   if (TMenuItem* item = press ? menu.AccessKeyItem(key) : nullptr) {
     InMainWindow([&menu, item] { menu.Open(*item); });
     return true;
