@@ -19,22 +19,29 @@ from Xlib.protocol import event as xevent
 import rfb
 
 
+# Called with what was awaited as a wait_for times out, before the test goes on to end what it
+# started: what the screen and the program show then is what explains the timeout.
+ON_TIMEOUT = None
+
+
 def wait_for(condition, what, timeout=30.0):
+    value = waited(condition, timeout)
+    if value is None:
+        if ON_TIMEOUT:
+            ON_TIMEOUT(what)
+        raise AssertionError("timed out waiting for " + what)
+    return value
+
+
+def waited(condition, timeout):
+    """The condition's value once it holds, or None if it never does in time."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = condition()
         if value:
             return value
         time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def waited(condition, timeout):
-    """The condition's value once it holds, or None if it never does in time."""
-    try:
-        return wait_for(condition, "", timeout)
-    except AssertionError:
-        return None
+    return None
 
 
 def settled(read, what):

@@ -19,7 +19,7 @@ import time
 
 import environments
 import records
-from desktops import settled, wait_for
+from desktops import settled, wait_for, waited
 from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
                   Game, awaited, check, game_environment, run)
 
@@ -57,11 +57,7 @@ def check_titles(window, title):
 
         def reads_title():
             return (shown[-1] or "").casefold() == title.casefold()
-        try:
-            wait_for(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(),
-                     "the title bar", timeout=10)
-        except AssertionError:
-            pass
+        waited(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(), 10)
         if not reads_title() and getattr(DESKTOP, "last_title_bar", None):
             screen, box = DESKTOP.last_title_bar
             screen.save(os.path.join(OUT, f"title-bar-{len(STARTED)}.png"), box)

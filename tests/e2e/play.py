@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 
+import desktops
 import records
 from desktops import area, connect, key_answered, settled, wait_for, waited
 
@@ -33,6 +34,7 @@ FAILED = []
 PASSED = []
 DISPLAY_GONE = []  # set by a test that ends the desktop's display server
 STARTED = []  # every process a test started, to end whatever a failed test left running
+RUNNING = [None]  # the test under way
 
 
 def check(condition, what):
@@ -56,6 +58,9 @@ def explain(what):
     name = re.sub(r"\W+", "-", what).strip("-")[:60]
     path = os.path.join(OUT, f"timeout-{name}-{len(STARTED)}")
     records.explain(DESKTOP, path, Game.latest.stderr_path if Game.latest else None, what)
+
+
+desktops.ON_TIMEOUT = lambda what: explain(f"{RUNNING[0]}: timed out waiting for {what}")
 
 
 def game_environment(env=None, unset=()):
@@ -244,12 +249,11 @@ def end_started():
 def run(tests):
     for test in tests:
         print(f"== {test.__name__} on {DESKTOP.name}", flush=True)
+        RUNNING[0] = test.__name__
         try:
             test()
-        except Exception as error:  # a timeout or a tool failing is a failed test
+        except Exception as error:  # a timeout (explained as it came) or a tool failing
             check(False, f"{test.__name__}: {error}")
-            if str(error).startswith("timed out"):
-                explain(f"{test.__name__}: {error}")
         end_started()
         if not DISPLAY_GONE:
             DESKTOP.release(1)  # a button a failed test left held
