@@ -133,7 +133,8 @@ void TApplication::ShowException(const std::exception& e) {
     bool showAgain = false;
     if (UnshownWindowsMayBeSuspended()) {
       box.winId();
-      new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain] {
+      new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain](QSize) {
+        // The box sizes itself to its text as it shows.
         showAgain = true;
         box.hide();
       });

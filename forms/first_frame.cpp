@@ -10,12 +10,12 @@ namespace {
 constexpr int kMomentMs = 1000;
 }
 
-FirstFrameWatch::FirstFrameWatch(QWindow& window, std::function<void()> showAgain)
+FirstFrameWatch::FirstFrameWatch(QWindow& window, std::function<void(QSize)> showAgain)
     : QObject(&window), window_(window), showAgain_(std::move(showAgain)) {
   moment_.setSingleShot(true);
   moment_.setInterval(kMomentMs);
   connect(&moment_, &QTimer::timeout, this, [this] {
-    if (Stuck()) showAgain_();
+    if (Stuck()) showAgain_(shownAt_);
   });
   connect(&window, &QWindow::activeChanged, this, [this] { active_ |= window_.isActive(); });
   window.installEventFilter(this);
@@ -28,6 +28,8 @@ bool FirstFrameWatch::Stuck() const {
 bool FirstFrameWatch::eventFilter(QObject*, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
+      shownAt_ = window_.size();
+      [[fallthrough]];
     case QEvent::Hide:
       // A new surface each time, watched anew.
       exposed_ = active_ = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 #include <functional>
 
@@ -13,11 +14,13 @@ namespace forms {
 // toolkit then draws nothing into it (UnshownWindowsMayBeSuspended), neither would move again:
 // so a window shown that loses its exposure before it has been active (the compositor activates
 // a window once it is on the screen), and has not got it back a moment later, is shown anew, on
-// a new surface, by `showAgain`. The moment is for a first frame that reached the compositor just
-// before the window was suspended: the compositor then shows the window and lifts the suspension.
+// a new surface, by `showAgain`, at the size it was shown at: the compositor may have configured
+// the suspended window to a size of its own, which the toolkit takes even for a window of fixed
+// size. The moment is for a first frame that reached the compositor just before the window was
+// suspended: the compositor then shows the window and lifts the suspension.
 class FirstFrameWatch : public QObject {
  public:
-  FirstFrameWatch(QWindow& window, std::function<void()> showAgain);
+  FirstFrameWatch(QWindow& window, std::function<void(QSize shownAt)> showAgain);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,8 +29,9 @@ class FirstFrameWatch : public QObject {
   bool Stuck() const;
 
   QWindow& window_;
-  std::function<void()> showAgain_;
+  std::function<void(QSize)> showAgain_;
   QTimer moment_;
+  QSize shownAt_;
   bool exposed_ = false;  // since last shown
   bool active_ = false;   // since last shown
 };

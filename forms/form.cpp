@@ -170,8 +170,10 @@ void TForm::PlaceFrame() {
   }
   window_->winId();
   if (UnshownWindowsMayBeSuspended())
-    new FirstFrameWatch(*window_->windowHandle(), [this] {
+    new FirstFrameWatch(*window_->windowHandle(), [this](QSize shownAt) {
       window_->hide();
+      // At the size the form gave it: fitted to its frame since it was shown, if it was.
+      window_->resize(fittedMargins_.isNull() ? shownAt : fittedSize_);
       window_->show();
     });
   // The outer size counts the frame: fitted now if the frame is known, else once the window
