@@ -369,10 +369,24 @@ def test_frame_placed_elsewhere():
         game.quiet()
 
 
+def objectives_size(game):
+    """The client size of the Objectives window, opened from the menu and closed again."""
+    game.menu("alt+u", "o")
+    obje = wait_for(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0],
+                    "the Objectives window", 10)
+    size = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
+    DESKTOP.close(obje)
+    wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+    return size
+
+
 def test_suspended_before_first_frame():
     """A compositor may suspend a window that has yet to show its first frame, at another size
     (mutter does once the window is 3 s old: a slow start). Every window of the game shows all
     the same, at its own size: the main window, the Objectives window and the verdict box."""
+    plain = Game()
+    sizes = {"main": DESKTOP.client_rect(plain.window)[2:], "Objectives": objectives_size(plain)}
+    check(plain.quit() == 0, "unsuspended, Sair ends the program with exit code 0")
     folder = tempfile.TemporaryDirectory()
     socket = os.path.join(folder.name, "suspending")
     compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), socket],
@@ -380,14 +394,10 @@ def test_suspended_before_first_frame():
     try:
         check(compositor.stdout.readline() == "ready\n", "the suspending compositor is ready")
         game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
-        _, _, w, _ = DESKTOP.client_rect(game.window)
-        check(w == CLIENT_W, f"suspended first, the main window shows 355 wide (is {w})")
-        game.menu("alt+u", "o")
-        obje = awaited(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0], 10)
-        check(obje is not None, "suspended first, the Objectives window shows")
-        if obje is not None:
-            DESKTOP.close(obje)
-            wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+        shown = {"main": DESKTOP.client_rect(game.window)[2:], "Objectives": objectives_size(game)}
+        for window in shown:
+            check(shown[window] == sizes[window], f"suspended first, the {window} window shows "
+                  f"at its size {sizes[window]} (is {shown[window]})")
         for source, target, levels in SEVEN_MOVES[:-1]:
             game.pour(source, target, levels)
         game.pour(3, 1, None)
@@ -399,6 +409,13 @@ def test_suspended_before_first_frame():
         wait_for(lambda: not game.others(), "the box to close")
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
+        compositor.terminate()
+        said = compositor.communicate()[0].splitlines()
+        if any(line.startswith("xdg-shell ") and int(line.split()[1]) >= 6 for line in said):
+            check({"suspended Dorvanta", "suspended Objetivo do Jogo"} <= set(said),
+                  f"both windows were suspended before their first frame (said {said})")
+        else:
+            print(f"     the toolkit's xdg-shell has no suspended state (said {said})")
     finally:
         compositor.terminate()
         compositor.wait()
