@@ -14,7 +14,7 @@ namespace forms {
 // toolkit then draws nothing into it (UnshownWindowsMayBeSuspended), neither would move again:
 // so a window shown that loses its exposure before it has been active (the compositor activates
 // a window once it is on the screen), and has not got it back a moment later, is shown anew, on
-// a new surface, by `showAgain`, at the size it was shown at: the compositor may have configured
+// a new surface, by `showAgain`, told the size it was shown at: the compositor may have configured
 // the suspended window to a size of its own, which the toolkit takes even for a window of fixed
 // size. The moment is for a first frame that reached the compositor just before the window was
 // suspended: the compositor then shows the window and lifts the suspension.
