@@ -18,6 +18,55 @@ void MakeActive(QWidget* window) {
   QT_WARNING_POP
 }
 
+QString FirstWrongBoardPixel(const std::function<QRgb(QPoint)>& pixel) {
+  struct Known {
+    QPoint at;
+    TColor colour;
+  };
+  static const Known board[] = {
+      // Bottle 1's water: 86 rows above its bottom frame, 93 columns; bottle 2's fills it.
+      {{18, 192}, clBlue},
+      {{110, 192}, clBlue},
+      {{18, 277}, clBlue},
+      {{110, 277}, clBlue},
+      {{130, 132}, clBlue},
+      {{222, 278}, clBlue},
+      {{18, 191}, clBtnHighlight},  // the panel's bevel above the water
+      {{60, 150}, clBtnFace},
+      {{111, 200}, cl3DLight},  // the frame right of the water
+      // The sunken edge of bottle 3: shadow and dark shadow outside, highlight and light inside.
+      {{240, 190}, clBtnShadow},
+      {{241, 191}, cl3DDkShadow},
+      {{336, 279}, clBtnHighlight},
+      {{335, 278}, cl3DLight},
+      // Inside it the panel's raised bevel, then the button face.
+      {{242, 192}, clBtnHighlight},
+      {{334, 277}, clBtnShadow},
+      {{280, 230}, clBtnFace},
+      // Panel1 leaves a column on the right and a row above the status bar.
+      {{352, 100}, clBtnShadow},
+      {{353, 100}, clBtnFace},
+      {{100, 296}, clBtnShadow},
+      {{100, 297}, clBtnFace},
+      // Status bar from row 300: panel 0's lowered bevel ends before 200, panel 1's starts there.
+      {{0, 300}, clBtnShadow},
+      {{197, 305}, clBtnHighlight},
+      {{198, 305}, clBtnFace},
+      {{200, 305}, clBtnShadow},
+      {{250, 300}, clBtnShadow},
+  };
+  for (const Known& known : board) {
+    const QRgb expected = known.colour & 0xFFFFFF, seen = pixel(known.at);
+    if (seen != expected)
+      return QString("(%1, %2) is %3, not %4")
+          .arg(known.at.x())
+          .arg(known.at.y())
+          .arg(seen, 6, 16, QChar('0'))
+          .arg(expected, 6, 16, QChar('0'));
+  }
+  return {};
+}
+
 Program::Program() : application_(std::make_unique<TApplication>()) {
   StartDorvanta();
   Principal->Show();

@@ -68,6 +68,11 @@ class Program {
   std::unique_ptr<forms::TApplication> application_;
 };
 
+// The board once bottle 1 holds 3 litres and bottle 2 is full (Muda(1, 3), Muda(2, 5)): pixels
+// in client coordinates and the colour each must have. The first one that `pixel` reports in
+// another colour, described, or an empty string.
+QString FirstWrongBoardPixel(const std::function<QRgb(QPoint)>& pixel);
+
 // Closes every modal box that opens while an action runs, and tells what each showed. Boxes
 // exist only inside their own loop, so a short repeating timer looks for them.
 class BoxWatcher {

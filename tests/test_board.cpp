@@ -403,27 +403,8 @@ class BoardTest : public QObject {
     QCOMPARE(blueRect(Principal->Garrafa1), QRect(18, 42 + 236 - 86, 93, 86));
     QCOMPARE(blueRect(Principal->Garrafa2), QRect(130, 132, 93, 147));
     QCOMPARE(blueRect(Principal->Garrafa3), QRect());
-    // The sunken edge of bottle 3: shadow and dark shadow outside, highlight and light inside.
-    QCOMPARE(pixel(240, 190), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(241, 191), cl3DDkShadow & 0xFFFFFF);
-    QCOMPARE(pixel(336, 279), clBtnHighlight & 0xFFFFFF);
-    QCOMPARE(pixel(335, 278), cl3DLight & 0xFFFFFF);
-    // Inside it the panel's raised bevel, then the button face.
-    QCOMPARE(pixel(242, 192), clBtnHighlight & 0xFFFFFF);
-    QCOMPARE(pixel(334, 277), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(280, 230), clBtnFace & 0xFFFFFF);
-    // Panel1 leaves a column on the right and a row above the status bar.
-    QCOMPARE(pixel(352, 100), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(353, 100), clBtnFace & 0xFFFFFF);
-    QCOMPARE(pixel(100, 296), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(100, 297), clBtnFace & 0xFFFFFF);
-    // Status bar: panel 0's lowered bevel ends before 200, panel 1's starts at 200.
-    const int top = 298 + 2;
-    QCOMPARE(pixel(0, top), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(197, top + 5), clBtnHighlight & 0xFFFFFF);
-    QCOMPARE(pixel(198, top + 5), clBtnFace & 0xFFFFFF);
-    QCOMPARE(pixel(200, top + 5), clBtnShadow & 0xFFFFFF);
-    QCOMPARE(pixel(250, top), clBtnShadow & 0xFFFFFF);
+    // Edges, bevels and faces.
+    QCOMPARE(FirstWrongBoardPixel([&](QPoint p) { return pixel(p.x(), p.y()); }), QString());
   }
 };
 
