@@ -354,8 +354,8 @@ def test_frame_placed_elsewhere():
         wait_for(lambda: framed(obje), "the Objectives window's real frame")
         frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
         check(frame[2:] == (361, 280), f"the Objectives window's frame is 361 x 280 (is {frame})")
-        # As a player moves it, a little later: the program takes a frame that stood still for
-        # 3 s as placed.
+        # As a player moves it, a little later: past the 3 s a frame stands still before the
+        # program takes it as placed, whichever way its placing ended.
         time.sleep(3.5)
         DESKTOP.move_window(obje, 500, 300)
         moved = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
