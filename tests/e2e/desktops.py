@@ -115,16 +115,42 @@ class X11:
         self.display = xdisplay.Display()
         self.root = self.display.screen().root
         self.atoms = {name: self.display.intern_atom(name)
-                      for name in ("_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-                                   "_NET_CLIENT_LIST_STACKING", "WM_PROTOCOLS",
-                                   "WM_DELETE_WINDOW")}
+                      for name in ("_NET_WM_NAME", "_NET_WM_PID", "UTF8_STRING",
+                                   "_NET_FRAME_EXTENTS", "_NET_CLIENT_LIST_STACKING",
+                                   "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
 
     def find(self, title, pid=None):
-        """Visible windows with this exact title; of one process when its id is given."""
-        owner = ["--all", "--pid", str(pid)] if pid else []
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", *owner, "--name",
-                                f"^{title}$"], capture_output=True, text=True).stdout.split()
-        return [int(w) for w in found]
+        """Visible windows with this exact title; of one process when its id is given.
+
+        Read here rather than with xdotool's search, whose Debian version ends on the X error of
+        a window destroyed while it walks the tree (a window manager's frame, gone once its
+        window is hidden) and then lists nothing."""
+        found = []
+        windows = [self.root]
+        while windows:
+            window = windows.pop(0)
+            try:
+                children = window.query_tree().children
+            except XError:  # gone meanwhile
+                continue
+            for child in children:
+                try:
+                    # An unmapped window's children cannot show either.
+                    if child.get_attributes().map_state != X.IsViewable:
+                        continue
+                    if title in self.titles(child.id) and (pid is None
+                                                           or self.pid(child.id) == pid):
+                        found.append(child.id)
+                except XError:  # gone meanwhile
+                    continue
+                windows.append(child)
+        return found
+
+    def pid(self, window):
+        """The process a window says it is of (_NET_WM_PID), or None."""
+        owner = self._window(window).get_full_property(self.atoms["_NET_WM_PID"],
+                                                       X.AnyPropertyType)
+        return owner.value[0] if owner else None
 
     def _window(self, window):
         return self.display.create_resource_object("window", window)
