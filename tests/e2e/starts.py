@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: MIT
+"""Starts a program again and again and tells whether each start showed its main window, and how
+soon: a window that the compositor suspends, or configures anew, before the program's first
+frame shows only if the program answers it right, and a slow start loses that race more often
+than a quick one. Every start logs its Wayland protocol (which slows it); a start that does not
+show in time saves the screen, the desktop's window list and the protocol log, then is killed.
+
+usage, on a desktop of on-desktop's:
+  starts.py DESKTOP BINARY COUNT OUTPUT-DIR [TITLE]
+TITLE: the main window's, Dorvanta unless told. The environment is passed on as it is."""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+import records
+from desktops import connect, waited
+
+SHOWN = 20.0  # seconds a start may take to show its main window
+
+
+def start_once(desktop, binary, title, stderr_path):
+    """One start; the seconds it took to show, or None (what explains it is saved)."""
+    started = time.monotonic()
+    with open(stderr_path, "wb") as stderr:
+        process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
+    try:
+        outcome = waited(lambda: "shown" if desktop.find(title, process.pid) else
+                         "ended" if process.poll() is not None else None, SHOWN)
+        if outcome == "shown":
+            return time.monotonic() - started
+        why = (f"the program ended with {process.returncode} before it showed"
+               if outcome == "ended" else f"{title} not shown in {SHOWN:.0f} s")
+        records.explain(desktop, stderr_path.replace("stderr-", "unshown-").replace(".txt", ""),
+                        stderr_path, why=why)
+        return None
+    finally:
+        process.kill()
+        process.wait()
+
+
+def main():
+    desktop_name, binary, count, out = sys.argv[1:5]
+    title = sys.argv[5] if len(sys.argv) > 5 else "Dorvanta"
+    out = os.path.join(out, desktop_name)
+    os.makedirs(out, exist_ok=True)
+    desktop = connect(desktop_name)
+    times, unshown = [], 0
+    began = time.monotonic()
+    for run in range(int(count)):
+        stderr_path = os.path.join(out, f"stderr-{run}.txt")
+        took = start_once(desktop, binary, title, stderr_path)
+        if took is None:
+            unshown += 1
+            print(f"starts: run {run}: not shown, see {out}/unshown-{run}.*", flush=True)
+            continue
+        times.append(took)
+        os.remove(stderr_path)
+        # Neither the window going nor the next start may find this one's still listed.
+        waited(lambda: not desktop.find(title), 10)
+    figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
+               if times else "")
+    print(f"starts: {title} on {desktop_name}, {count} starts in "
+          f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown",
+          flush=True)
+    return 1 if unshown else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
