@@ -55,10 +55,10 @@ def main():
         if took is None:
             unshown += 1
             print(f"starts: run {run}: not shown, see {out}/unshown-{run}.*", flush=True)
-            continue
-        times.append(took)
-        os.remove(stderr_path)
-        # Neither the window going nor the next start may find this one's still listed.
+        else:
+            times.append(took)
+            os.remove(stderr_path)
+        # Each start on a desktop without the last one's window, as a player's first.
         waited(lambda: not desktop.find(title), 10)
     figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
                if times else "")
