@@ -131,14 +131,12 @@ void TApplication::ShowException(const std::exception& e) {
     box.setWindowModality(Qt::ApplicationModal);
     // Hidden to be shown anew, the box ends its loop: it goes on until answered.
     bool showAgain = false;
-    if (UnshownWindowsMayBeSuspended()) {
-      box.winId();
-      new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain](QSize) {
-        // The box sizes itself to its text as it shows.
-        showAgain = true;
-        box.hide();
-      });
-    }
+    box.winId();
+    new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain](QSize) {
+      // The box sizes itself to its text as it shows.
+      showAgain = true;
+      box.hide();
+    });
     do {
       showAgain = false;
       box.exec();

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWindow>
 
+#include "platform.h"
+
 namespace forms {
 
 namespace {
@@ -15,31 +17,43 @@ FirstFrameWatch::FirstFrameWatch(QWindow& window, std::function<void(QSize)> sho
   moment_.setSingleShot(true);
   moment_.setInterval(kMomentMs);
   connect(&moment_, &QTimer::timeout, this, [this] {
-    if (Stuck()) showAgain_(shownAt_);
+    if (!Waiting() || window_.isExposed()) return;
+    shownAgain_ = showingAgain_ = true;
+    showAgain_(shownAt_);
   });
-  connect(&window, &QWindow::activeChanged, this, [this] { active_ |= window_.isActive(); });
   window.installEventFilter(this);
 }
 
-bool FirstFrameWatch::Stuck() const {
-  return window_.isVisible() && !window_.isExposed() && !active_;
+bool FirstFrameWatch::Waiting() const {
+  return window_.isVisible() && !drawn_ && !shownAgain_;
 }
 
 bool FirstFrameWatch::eventFilter(QObject*, QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
-      shownAt_ = window_.size();
-      [[fallthrough]];
+      // A new surface each time, watched anew; the showing it was shown anew for goes on.
+      if (!showingAgain_) {
+        shownAt_ = window_.size();
+        shownAgain_ = false;
+      }
+      showingAgain_ = false;
+      drawn_ = false;
+      moment_.stop();
+      break;
     case QEvent::Hide:
-      // A new surface each time, watched anew.
-      exposed_ = active_ = false;
       moment_.stop();
       break;
     case QEvent::Expose:
-      if (window_.isExposed())
-        exposed_ = true;
-      else if (exposed_ && Stuck() && !moment_.isActive())
+      if (window_.isExposed()) {
+        // The toolkit paints an exposed window as it handles the exposure, and hands the frame
+        // to the compositor if the window is still exposed then; a suspension it reads meanwhile
+        // keeps the frame back.
+        QMetaObject::invokeMethod(
+            this, [this] { drawn_ = drawn_ || window_.isExposed(); }, Qt::QueuedConnection);
+        moment_.stop();
+      } else if (Waiting() && !moment_.isActive() && CanBeSuspended(window_)) {
         moment_.start();
+      }
       break;
     default:
       break;

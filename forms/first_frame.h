@@ -10,14 +10,16 @@ class QWindow;
 
 namespace forms {
 
-// Where a compositor may suspend a window that has not shown its first frame yet, and the
-// toolkit then draws nothing into it (UnshownWindowsMayBeSuspended), neither would move again:
-// so a window shown that loses its exposure before it has been active (the compositor activates
-// a window once it is on the screen), and has not got it back a moment later, is shown anew, on
-// a new surface, by `showAgain`, told the size it was shown at: the compositor may have configured
-// the suspended window to a size of its own, which the toolkit takes even for a window of fixed
-// size. The moment is for a first frame that reached the compositor just before the window was
-// suspended: the compositor then shows the window and lifts the suspension.
+// A compositor may suspend a window that has not shown its first frame yet, and the toolkit then
+// draws nothing into it (see CanBeSuspended): neither would move again. So a window that loses
+// its exposure before its first frame reached the compositor, where it can be suspended, and has
+// not got it back a moment later, is shown anew, on a new surface, by `showAgain`, told the size
+// it was shown at (the compositor may have configured the suspended window to a size of its own,
+// which the toolkit takes even for a window of fixed size). The moment is for a first frame that
+// reached the compositor just before the window was suspended: the compositor then shows the
+// window and lifts the suspension. A window is shown anew at most once each time it is shown; one
+// that has been drawn is never: the compositor has it, wherever it keeps it (a workspace not on
+// the screen, minimised), and it is not the program's to bring back.
 class FirstFrameWatch : public QObject {
  public:
   FirstFrameWatch(QWindow& window, std::function<void(QSize shownAt)> showAgain);
@@ -26,14 +28,15 @@ class FirstFrameWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool Stuck() const;
+  bool Waiting() const;
 
   QWindow& window_;
   std::function<void(QSize)> showAgain_;
   QTimer moment_;
   QSize shownAt_;
-  bool exposed_ = false;  // since last shown
-  bool active_ = false;   // since last shown
+  bool drawn_ = false;         // a frame of this showing reached the compositor
+  bool shownAgain_ = false;    // this showing was shown anew already
+  bool showingAgain_ = false;  // the next Show is the one showAgain asked for
 };
 
 }  // namespace forms

@@ -139,6 +139,7 @@ void TForm::UpdateScrollRange() {
 }
 
 void TForm::Show() {
+  if (!window_->isVisible()) fittedThisShowing_ = false;
   if (!shown_) {
     shown_ = true;
     Loaded();
@@ -146,6 +147,10 @@ void TForm::Show() {
     Dispatch(OnShow, this);
     PlaceFrame();
   }
+  Present();
+}
+
+void TForm::Present() {
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -169,13 +174,13 @@ void TForm::PlaceFrame() {
     settling_->start();
   }
   window_->winId();
-  if (UnshownWindowsMayBeSuspended())
-    new FirstFrameWatch(*window_->windowHandle(), [this](QSize shownAt) {
-      window_->hide();
-      // At the size the form gave it: fitted to its frame since it was shown, if it was.
-      window_->resize(fittedMargins_.isNull() ? shownAt : fittedSize_);
-      window_->show();
-    });
+  new FirstFrameWatch(*window_->windowHandle(), [this](QSize shownAt) {
+    window_->hide();
+    // At the size the form gave it: fitted to its frame since it was shown, if it was; else the
+    // size it was shown at, which is the user's where the user resized it before.
+    window_->resize(fittedThisShowing_ ? fittedSize_ : shownAt);
+    Present();
+  });
   // The outer size counts the frame: fitted now if the frame is known, else once the window
   // manager has framed the window. Later showings keep whatever size the user gave it.
   if (!outerSize_.isEmpty()) {
@@ -251,6 +256,7 @@ void TForm::FitFrameToOuterSize() {
   fittingFrame_ = false;
   fittedMargins_ = frame;
   fittedSize_ = outerSize_.shrunkBy(frame);
+  fittedThisShowing_ = true;
   Ask([this] {
     window_->resize(fittedSize_);
     if (placing_) window_->move(placedAt_);

@@ -62,6 +62,8 @@ class TForm : public TWinControl {
 
  private:
   friend class FormWindow;
+  // Shows the window, in front and active where the platform lets the program.
+  void Present();
   void ApplyWindowFlags();
   void UpdateScrollRange();
   void PlaceFrame();
@@ -90,6 +92,7 @@ class TForm : public TWinControl {
   // The frame the outer size was last fitted to, and the client area's size it gave.
   QMargins fittedMargins_;
   QSize fittedSize_;
+  bool fittedThisShowing_ = false;  // since the window was last shown
   bool shown_ = false;
 };
 

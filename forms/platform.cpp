@@ -4,8 +4,11 @@
 #include "compositor.h"
 #include "ending.h"
 
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client-core.h>
 #include <QByteArrayList>
 #include <QGuiApplication>
+#include <QWindow>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,9 @@ WindowSystemEnvironment ReadEnvironment() {
 
 namespace {
 
+// The version of xdg-shell that brought the toplevel's suspended state.
+constexpr uint32_t kSuspendedStateSince = 6;
+
 bool OnWayland() {
   // "wayland", or a variant for one graphics stack such as "wayland-egl".
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -58,8 +64,13 @@ bool ToolkitTeardownMayHang() {
   return OnWayland();
 }
 
-bool UnshownWindowsMayBeSuspended() {
-  return OnWayland();
+bool CanBeSuspended(QWindow& window) {
+  if (!OnWayland()) return false;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto* toplevel =
+      native ? static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", &window))
+             : nullptr;
+  return toplevel && wl_proxy_get_version(toplevel) >= kSuspendedStateSince;
 }
 
 bool AsksCompositor(const WindowSystemEnvironment& environment) {

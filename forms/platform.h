@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class QWindow;
+
 #include "compositor.h"
 
 namespace forms {
@@ -30,8 +32,11 @@ bool ToolkitTeardownMayHang();
 
 // A Wayland compositor may suspend a window that has not shown its first frame yet (mutter 48
 // does once the window is 3 s old: a slow start), and Qt 6.8 then draws nothing into it: the
-// window would never show (see FirstFrameWatch).
-bool UnshownWindowsMayBeSuspended();
+// window would never show (see FirstFrameWatch). Only a window whose shell surface has the
+// suspended state can be suspended: where the compositor offers it and the toolkit binds it
+// (xdg-shell 6; Qt 6.4 binds 2). The window has a shell surface once it is shown: before, this
+// says no.
+bool CanBeSuspended(QWindow& window);
 
 // What the environment says of the window systems before the toolkit starts.
 struct WindowSystemEnvironment {
