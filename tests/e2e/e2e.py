@@ -412,8 +412,12 @@ def test_suspended_before_first_frame():
         compositor.terminate()
         said = compositor.communicate()[0].splitlines()
         if any(line.startswith("xdg-shell ") and int(line.split()[1]) >= 6 for line in said):
-            check({"suspended Dorvanta", "suspended Objetivo do Jogo"} <= set(said),
-                  f"both windows were suspended before their first frame (said {said})")
+            # The main window and the verdict box share a title; their least sizes differ.
+            suspended = [line.split(" ", 1)[1].rsplit(", least ", 1)[0] for line in said
+                         if line.startswith("suspended ")]
+            check(sorted(suspended) == ["Dorvanta", "Dorvanta", "Objetivo do Jogo"],
+                  "the main window, the Objectives window and the verdict box were each "
+                  f"suspended before their first frame (said {said})")
         else:
             print(f"     the toolkit's xdg-shell has no suspended state (said {said})")
     finally:
