@@ -279,6 +279,20 @@ class Sway:
         return [n["id"] for n in self._nodes()
                 if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]]
 
+    def placed(self, pid):
+        """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
+        tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
+                                         capture_output=True, text=True).stdout)
+        pending = [(tree, None)]
+        while pending:
+            node, workspace = pending.pop()
+            if node.get("type") == "workspace":
+                workspace = node["name"]
+            if node.get("pid") == pid:
+                yield node["id"], node["name"], workspace, node["visible"]
+            pending += [(n, workspace) for n in node.get("nodes", []) +
+                        node.get("floating_nodes", [])]
+
     def describe(self):
         """The windows as sway lists them, the focused one marked: what explains a timeout."""
         return json.dumps([{k: n.get(k) for k in ("id", "name", "pid", "shell", "focused",

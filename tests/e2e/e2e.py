@@ -426,6 +426,41 @@ def test_suspended_before_first_frame():
         folder.cleanup()
 
 
+def surfaces(game):
+    """How many toplevel surfaces the program made: its protocol log's get_toplevel requests."""
+    records.said(game.stderr_path)
+    with open(records.protocol_path(game.stderr_path)) as log:
+        return len(re.findall(r"-> xdg_surface[#@]\d+\.get_toplevel\(", log.read()))
+
+
+def test_mapped_out_of_sight():
+    """A window the compositor maps where nobody sees it (a workspace not on the screen, as a
+    user's rule for the game asks) stays there, on its one surface, until the player goes there;
+    it is the player's to bring into sight, not the program's."""
+    subprocess.run(["swaymsg", "-q", "workspace", "1"], check=True)
+
+    def out_of_sight(game):
+        placed = wait_for(lambda: list(DESKTOP.placed(game.pid)), "the main window, unseen")
+        # Long enough for a program that brings its windows back (a second after they lose
+        # their exposure) to have done so more than once.
+        time.sleep(3)
+        now = list(DESKTOP.placed(game.pid))
+        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", "2", False),
+              f"the main window stays on workspace 2, unseen, the only window (is {now})")
+        subprocess.run(["swaymsg", "-q", "workspace", "2"], check=True)
+
+    # The rule names the program by its process: one started later must not follow it there.
+    rule = 'swaymsg -q "assign [pid=$$] workspace 2" && exec "$0"'
+    game = Game(command=["sh", "-c", rule], own_process=True, started=out_of_sight)
+    check(game.others() == [], "and is the only one shown when the player goes there")
+    game.pour(1, 2, (3, 5, 0))
+    check(game.quit() == 0, "Sair ends the program with exit code 0")
+    game.quiet()
+    made = surfaces(game)
+    check(made == 1, f"the main window was shown on one surface (made {made})")
+    subprocess.run(["swaymsg", "-q", "workspace", "1"], check=True)
+
+
 def test_close_box_mid_drag():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
     DESKTOP.move(*game.at(60, 150))
@@ -515,6 +550,8 @@ def main():
                       test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland":
         tests.append(test_suspended_before_first_frame)
+        if DESKTOP.name == "sway":
+            tests.append(test_mapped_out_of_sight)
         if not DESKTOP.draws_frames:
             tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.

@@ -76,10 +76,12 @@ def game_environment(env=None, unset=()):
 class Game:
     latest = None  # the game started last
     def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
-                 shown_by=None):
+                 shown_by=None, started=None):
         """placed: what tells that a window manager placing windows in steps has done so with
         the main window, where the tests know it does. shown_by: the process the desktop takes
-        the windows for, where the program reaches it through another one."""
+        the windows for, where the program reaches it through another one. started: what the
+        test does once the program is started, before its main window is looked for on the
+        screen (given the game)."""
         environment = game_environment(env, unset)
         self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
         with open(self.stderr_path, "wb") as stderr:
@@ -89,6 +91,8 @@ class Game:
         Game.latest = self
         # Under another command the program is not that command's process, unless it execs it.
         self.pid = shown_by or (self.process.pid if own_process or not command else None)
+        if started:
+            started(self)
         self.window = self.find("Dorvanta")
         if placed:
             wait_for(lambda: placed(self.window), "the window manager to place the main window")
