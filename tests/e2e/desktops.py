@@ -279,6 +279,16 @@ class Sway:
         return [n["id"] for n in self._nodes()
                 if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]]
 
+    def leave_on_start(self, pid):
+        """Has the window this process maps next go where nobody sees it, as a user's rule for
+        the game does; the workspace it is to stay on."""
+        subprocess.run(["swaymsg", "-q", "workspace", "1"], check=True)
+        subprocess.run(["swaymsg", "-q", f"assign [pid={pid}] workspace 2"], check=True)
+        return "2"
+
+    def show_workspace(self, name):
+        subprocess.run(["swaymsg", "-q", "workspace", name], check=True)
+
     def placed(self, pid):
         """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
         tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,

@@ -434,31 +434,38 @@ def surfaces(game):
 
 
 def test_mapped_out_of_sight():
-    """A window the compositor maps where nobody sees it (a workspace not on the screen, as a
-    user's rule for the game asks) stays there, on its one surface, until the player goes there;
-    it is the player's to bring into sight, not the program's."""
-    subprocess.run(["swaymsg", "-q", "workspace", "1"], check=True)
+    """A window the compositor maps where nobody sees it (a workspace not on the screen, where a
+    user's rule for the game sends it, or the one the player left while the game was starting)
+    stays there, on its one surface, until the player goes there: it is the player's to bring
+    into sight, not the program's."""
+    folder = tempfile.TemporaryDirectory()
+    gate = os.path.join(folder.name, "gate")
+    kept_on = []
 
     def out_of_sight(game):
+        kept_on.append(DESKTOP.leave_on_start(game.pid))
+        open(gate, "w").close()
         placed = wait_for(lambda: list(DESKTOP.placed(game.pid)), "the main window, unseen")
-        # Long enough for a program that brings its windows back (a second after they lose
-        # their exposure) to have done so more than once.
-        time.sleep(3)
+        # Long enough for the compositor to suspend a window kept out of sight (mutter does at
+        # 3 s), and for a program that brings such windows back (a second after they lose
+        # their exposure) to have done so.
+        time.sleep(6)
         now = list(DESKTOP.placed(game.pid))
-        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", "2", False),
-              f"the main window stays on workspace 2, unseen, the only window (is {now})")
-        subprocess.run(["swaymsg", "-q", "workspace", "2"], check=True)
+        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", kept_on[0], False),
+              f"the main window stays on workspace {kept_on[0]}, unseen, the only window "
+              f"(is {now})")
+        DESKTOP.show_workspace(kept_on[0])
 
-    # The rule names the program by its process: one started later must not follow it there.
-    rule = 'swaymsg -q "assign [pid=$$] workspace 2" && exec "$0"'
-    game = Game(command=["sh", "-c", rule], own_process=True, started=out_of_sight)
+    # The program starts once the desktop's rule for its process is in place.
+    wait = 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$1"'
+    game = Game(command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight)
+    folder.cleanup()
     check(game.others() == [], "and is the only one shown when the player goes there")
     game.pour(1, 2, (3, 5, 0))
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
     made = surfaces(game)
     check(made == 1, f"the main window was shown on one surface (made {made})")
-    subprocess.run(["swaymsg", "-q", "workspace", "1"], check=True)
 
 
 def test_close_box_mid_drag():
@@ -550,7 +557,7 @@ def main():
                       test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland":
         tests.append(test_suspended_before_first_frame)
-        if DESKTOP.name == "sway":
+        if DESKTOP.name in ("sway", "gnome"):
             tests.append(test_mapped_out_of_sight)
         if not DESKTOP.draws_frames:
             tests.append(test_drawn_close_boxes)

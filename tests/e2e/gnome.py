@@ -21,6 +21,7 @@ GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
             // Mutter 16 (GNOME 48) no longer says; it frames X11 windows only.
             csd: w.is_client_decorated ? w.is_client_decorated() : w.get_client_type() != 1,
             x11: w.get_client_type() == 1,
+            workspace: w.get_workspace() ? w.get_workspace().index() + 1 : null,
             // A new window shows at (0,0), then (0,32), faded out, then at its place.
             visible: actor.visible && actor.opacity == 255 && !w.is_hidden()};
 }))"""
@@ -93,6 +94,29 @@ class Gnome(Compositor):
                 left, top, right, bottom = qt_frame(w)["margins"]
                 w["client"] = [x + left, y + top, width - left - right, height - top - bottom]
         return windows
+
+    def leave_on_start(self, pid):
+        """As a player who goes to another workspace while the game is starting: as soon as
+        mutter has made the process's window, before its first frame. The workspace the window
+        is to stay on: the one it was made on."""
+        self.show_workspace(1)
+        self.eval(f"""const manager = global.workspace_manager;
+            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);
+            const made = global.display.connect("window-created", (display, window) => {{
+                if (window.get_pid() != {pid}) return;
+                global.display.disconnect(made);
+                manager.get_workspace_by_index(1).activate(global.get_current_time());
+            }});""")
+        return 1
+
+    def show_workspace(self, number):
+        self.eval("global.workspace_manager.get_workspace_by_index("
+                  f"{number - 1}).activate(global.get_current_time())")
+
+    def placed(self, pid):
+        """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
+        return [(w["id"], w["title"], w["workspace"], w["visible"]) for w in self.windows()
+                if w["pid"] == pid]
 
     def drawn_close_box(self, window):
         """The middle of the close box of a title bar Qt draws."""
