@@ -433,17 +433,16 @@ def surfaces(game):
         return len(re.findall(r"-> xdg_surface[#@]\d+\.get_toplevel\(", log.read()))
 
 
-def test_mapped_out_of_sight():
-    """A window the compositor maps where nobody sees it (a workspace not on the screen, where a
-    user's rule for the game sends it, or the one the player left while the game was starting)
-    stays there, on its one surface, until the player goes there: it is the player's to bring
-    into sight, not the program's."""
+def kept_out_of_sight(send_away, bring_back):
+    """Starts the game with the desktop told to keep its main window out of sight once made
+    (send_away(pid), which says on which workspace it is to stay), checks that it stays there,
+    the only window, unseen, then has the player bring it into sight (bring_back(window)) and
+    play, and checks that the program made one toplevel surface."""
     folder = tempfile.TemporaryDirectory()
     gate = os.path.join(folder.name, "gate")
-    kept_on = []
 
     def out_of_sight(game):
-        kept_on.append(DESKTOP.leave_on_start(game.pid))
+        workspace = send_away(game.pid)
         open(gate, "w").close()
         placed = wait_for(lambda: list(DESKTOP.placed(game.pid)), "the main window, unseen")
         # Long enough for the compositor to suspend a window kept out of sight (mutter does at
@@ -451,21 +450,40 @@ def test_mapped_out_of_sight():
         # their exposure) to have done so.
         time.sleep(6)
         now = list(DESKTOP.placed(game.pid))
-        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", kept_on[0], False),
-              f"the main window stays on workspace {kept_on[0]}, unseen, the only window "
+        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", workspace, False),
+              f"the main window stays on workspace {workspace}, unseen, the only window "
               f"(is {now})")
-        DESKTOP.show_workspace(kept_on[0])
+        bring_back(now[0][0])
 
     # The program starts once the desktop's rule for its process is in place.
     wait = 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$1"'
     game = Game(command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight)
     folder.cleanup()
-    check(game.others() == [], "and is the only one shown when the player goes there")
+    check(game.others() == [], "and is the only one shown when the player brings it")
     game.pour(1, 2, (3, 5, 0))
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
     made = surfaces(game)
     check(made == 1, f"the main window was shown on one surface (made {made})")
+
+
+def test_mapped_out_of_sight():
+    """A window the compositor maps where nobody sees it (a workspace not on the screen, where a
+    user's rule for the game sends it, or the one the player left while the game was starting)
+    stays there, on its one surface, until the player goes there: it is the player's to bring
+    into sight, not the program's."""
+    workspaces = {}
+
+    def leave(pid):
+        workspaces["kept on"] = DESKTOP.leave_on_start(pid)
+        return workspaces["kept on"]
+    kept_out_of_sight(leave, lambda window: DESKTOP.show_workspace(workspaces["kept on"]))
+
+
+def test_minimised_while_starting():
+    """A window minimised before it was ever active stays minimised until the player brings it
+    back."""
+    kept_out_of_sight(DESKTOP.minimise_on_start, DESKTOP.unminimise)
 
 
 def test_close_box_mid_drag():
@@ -559,6 +577,8 @@ def main():
         tests.append(test_suspended_before_first_frame)
         if DESKTOP.name in ("sway", "gnome"):
             tests.append(test_mapped_out_of_sight)
+        if DESKTOP.name == "gnome":
+            tests.append(test_minimised_while_starting)
         if not DESKTOP.draws_frames:
             tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.

@@ -100,14 +100,28 @@ class Gnome(Compositor):
         mutter has made the process's window, before its first frame. The workspace the window
         is to stay on: the one it was made on."""
         self.show_workspace(1)
-        self.eval(f"""const manager = global.workspace_manager;
-            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);
-            const made = global.display.connect("window-created", (display, window) => {{
+        self.eval("""const manager = global.workspace_manager;
+            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);""")
+        self._once_made(pid, "global.workspace_manager.get_workspace_by_index(1)"
+                        ".activate(global.get_current_time());")
+        return 1
+
+    def minimise_on_start(self, pid):
+        """As a player who minimises the game's window as soon as mutter has made it, before its
+        first frame. The workspace it is to stay on: the one on the screen."""
+        self._once_made(pid, "window.minimize();")
+        return self.eval("global.workspace_manager.get_active_workspace_index()") + 1
+
+    def unminimise(self, window):
+        self._on_window(window, "w.unminimize(); w.activate(global.get_current_time())")
+
+    def _once_made(self, pid, code):
+        """Runs code on the next window of this process that mutter makes, as it makes it."""
+        self.eval(f"""const made = global.display.connect("window-created", (display, window) => {{
                 if (window.get_pid() != {pid}) return;
                 global.display.disconnect(made);
-                manager.get_workspace_by_index(1).activate(global.get_current_time());
+                {code}
             }});""")
-        return 1
 
     def show_workspace(self, number):
         self.eval("global.workspace_manager.get_workspace_by_index("
