@@ -14,11 +14,29 @@ SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
 # A line of the Wayland library's protocol log: its time in milliseconds first.
 PROTOCOL = re.compile(r"^\[ *\d+\.\d+\] .*(\n|$)", re.M)
 LOGGING = {"WAYLAND_DEBUG": "1"}
+# The window surfaces LeakSanitizer kept out as libwayland's (lsan.supp), by its list of the
+# suppressions used; and the events of the protocol log that name a surface the program had
+# destroyed by the time they were dispatched (the library passes nil), each of which makes
+# libwayland keep that surface.
+KEPT_SURFACES = re.compile(r"^ *(\d+) +\d+ QtWaylandClient::QWaylandDisplay::createSurface$", re.M)
+NAMING_DESTROYED = re.compile(r"\bwl_(?:keyboard|pointer)[#@]\d+\.(?:enter|leave)\(\d+, nil\b")
+
+
+def unexplained_surfaces(kept_out, protocol):
+    """A complaint where LeakSanitizer kept out more window surfaces than the protocol log has
+    events naming destroyed ones: those the library's behaviour does not explain."""
+    kept = sum(int(n) for block in kept_out for n in KEPT_SURFACES.findall(block))
+    explained = len(NAMING_DESTROYED.findall(protocol))
+    if kept <= explained:
+        return ""
+    return (f"{kept} window surfaces kept out as libwayland's, of which the protocol log "
+            f"explains {explained}")
 
 
 def said(stderr_path):
     """What the program said on standard error, its own words only, and LeakSanitizer's list of
-    the toolkit's leaks it kept out. The protocol log goes to the file beside (.protocol)."""
+    the toolkit's leaks it kept out; window surfaces kept out that the protocol log does not
+    explain are said too, as a leak. The protocol log goes to the file beside (.protocol)."""
     with open(stderr_path, "rb") as stderr:
         text = stderr.read().decode(errors="replace")
     protocol = "".join(m.group(0) for m in PROTOCOL.finditer(text))
@@ -26,7 +44,10 @@ def said(stderr_path):
         with open(protocol_path(stderr_path), "w") as log:
             log.write(protocol)
     words = PROTOCOL.sub("", text)
-    return SUPPRESSIONS.sub("", words).strip(), SUPPRESSIONS.findall(words)
+    kept_out = SUPPRESSIONS.findall(words)
+    own = "\n".join(filter(None, (SUPPRESSIONS.sub("", words).strip(),
+                                   unexplained_surfaces(kept_out, protocol))))
+    return own, kept_out
 
 
 def protocol_path(stderr_path):
