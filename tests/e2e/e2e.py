@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import environments
@@ -380,6 +381,28 @@ def objectives_size(game):
     return size
 
 
+@contextlib.contextmanager
+def suspending(*options):
+    """The tests' suspending compositor in front of the desktop's (see suspending-compositor):
+    the process, and the socket that programs are to connect to."""
+    folder = tempfile.TemporaryDirectory()
+    socket = os.path.join(folder.name, "suspending")
+    compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), *options, socket],
+                                  stdout=subprocess.PIPE, text=True)
+    try:
+        ready = [None]
+        reader = threading.Thread(target=lambda: ready.__setitem__(0, compositor.stdout.readline()),
+                                  daemon=True)
+        reader.start()
+        reader.join(10)
+        check(ready[0] == "ready\n", "the suspending compositor is ready")
+        yield compositor, socket
+    finally:
+        compositor.terminate()
+        compositor.wait()
+        folder.cleanup()
+
+
 def test_suspended_before_first_frame():
     """A compositor may suspend a window that has yet to show its first frame, at another size
     (mutter does once the window is 3 s old: a slow start). Every window of the game shows all
@@ -387,12 +410,7 @@ def test_suspended_before_first_frame():
     plain = Game()
     sizes = {"main": DESKTOP.client_rect(plain.window)[2:], "Objectives": objectives_size(plain)}
     check(plain.quit() == 0, "unsuspended, Sair ends the program with exit code 0")
-    folder = tempfile.TemporaryDirectory()
-    socket = os.path.join(folder.name, "suspending")
-    compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), socket],
-                                  stdout=subprocess.PIPE, text=True)
-    try:
-        check(compositor.stdout.readline() == "ready\n", "the suspending compositor is ready")
+    with suspending() as (compositor, socket):
         game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
         shown = {"main": DESKTOP.client_rect(game.window)[2:], "Objectives": objectives_size(game)}
         for window in shown:
@@ -420,10 +438,29 @@ def test_suspended_before_first_frame():
                   f"suspended before their first frame (said {said})")
         else:
             print(f"     the toolkit's xdg-shell has no suspended state (said {said})")
-    finally:
-        compositor.terminate()
-        compositor.wait()
-        folder.cleanup()
+
+
+def test_resized_then_suspended():
+    """A window the player resized, then closed and opened again, comes back at the player's
+    size when the compositor suspends it before its first frame that time."""
+    with suspending("--every-showing") as (compositor, socket):
+        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
+        game.menu("alt+u", "o")
+        obje = game.find("Objetivo do Jogo", timeout=10)
+        first = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
+        _, _, width, height = DESKTOP.outer_rect(obje)
+        DESKTOP.resize_window(obje, width + 60, height + 40)
+        resized = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window resized")
+        check(resized == (first[0] + 60, first[1] + 40),
+              f"the player resized the Objectives window from {first} (is {resized})")
+        DESKTOP.close(obje)
+        wait_for(lambda: not game.find_now("Objetivo do Jogo"), "Objectives to close")
+        DESKTOP.focus(game.window)
+        again = objectives_size(game)
+        check(again == resized, f"suspended as it opens again, the Objectives window comes back "
+              f"at the player's size {resized} (is {again})")
+        check(game.quit() == 0, "Sair ends the program with exit code 0")
+        game.quiet()
 
 
 def surfaces(game):
@@ -578,7 +615,8 @@ def main():
         if DESKTOP.name in ("sway", "gnome"):
             tests.append(test_mapped_out_of_sight)
         if DESKTOP.name == "gnome":
-            tests.append(test_minimised_while_starting)
+            # Where the toolkit draws the frame, the form fits its outer size to it.
+            tests += [test_minimised_while_starting, test_resized_then_suspended]
         if not DESKTOP.draws_frames:
             tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.

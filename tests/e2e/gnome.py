@@ -170,6 +170,11 @@ class Gnome(Compositor):
     def close(self, window):
         self._on_window(window, "w.delete(global.get_current_time())")
 
+    def resize_window(self, window, width, height):
+        """As the player drags the frame's bottom-right corner: the frame's new size."""
+        self._on_window(window, f"""const r = w.get_frame_rect();
+            w.move_resize_frame(true, r.x, r.y, {width}, {height});""")
+
     def move_window(self, window, x, y):
         self._on_window(window, f"w.move_frame(true, {x}, {y})")
 
