@@ -12,7 +12,7 @@ import os
 import subprocess
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, XK, display as xdisplay
 from Xlib.error import XError
 from Xlib.protocol import event as xevent
 
@@ -100,6 +100,10 @@ class XScreen:
         subprocess.run(["import", "-window", "root", "-crop",
                         "{}x{}+{}+{}".format(box[2], box[3], box[0], box[1]), "+repage", path],
                        check=True)
+
+
+# The keys the tests name by what they are, by the symbol of the left one.
+MODIFIER_KEYS = {"alt": "Alt_L", "shift": "Shift_L", "ctrl": "Control_L"}
 
 
 class X11:
@@ -237,8 +241,23 @@ class X11:
         xdo("mouseup", button)
 
     def key(self, combo):
-        # Press and release both through XTEST, to the focused window.
-        xdo("key", combo)
+        """Presses the keys in turn and releases them in reverse, through XTEST, to the focused
+        window: each by the key that gives its symbol with no modifier, as a keyboard's does.
+        xdotool reaches a symbol by the key and modifiers it finds first, which need not be: on
+        Debian 14's keymap it sent F2 with Alt held."""
+        codes = [self.keycode(name) for name in combo.split("+")]
+        for code in codes:
+            self.display.xtest_fake_input(X.KeyPress, code)
+        for code in reversed(codes):
+            self.display.xtest_fake_input(X.KeyRelease, code)
+        self.display.sync()
+
+    def keycode(self, name):
+        symbol = XK.string_to_keysym(MODIFIER_KEYS.get(name, name))
+        plain = [code for code, index in self.display.keysym_to_keycodes(symbol) if index == 0]
+        if not plain:
+            raise RuntimeError(f"no key gives {name} without a modifier")
+        return plain[0]
 
     def park(self):
         pass  # screenshots of an X screen show no pointer
