@@ -454,7 +454,7 @@ def test_resized_then_suspended():
         check(resized == (first[0] + 60, first[1] + 40),
               f"the player resized the Objectives window from {first} (is {resized})")
         DESKTOP.close(obje)
-        wait_for(lambda: not game.find_now("Objetivo do Jogo"), "Objectives to close")
+        wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
         DESKTOP.focus(game.window)
         again = objectives_size(game)
         check(again == resized, f"suspended as it opens again, the Objectives window comes back "
@@ -473,8 +473,8 @@ def surfaces(game):
 def kept_out_of_sight(send_away, bring_back):
     """Starts the game with the desktop told to keep its main window out of sight once made
     (send_away(pid), which says on which workspace it is to stay), checks that it stays there,
-    the only window, unseen, then has the player bring it into sight (bring_back(window)) and
-    play, and checks that the program made one toplevel surface."""
+    the only window, unseen, then has the player bring it into sight (bring_back(window,
+    workspace)) and play, and checks that the program made one toplevel surface."""
     folder = tempfile.TemporaryDirectory()
     gate = os.path.join(folder.name, "gate")
 
@@ -490,7 +490,7 @@ def kept_out_of_sight(send_away, bring_back):
         check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", workspace, False),
               f"the main window stays on workspace {workspace}, unseen, the only window "
               f"(is {now})")
-        bring_back(now[0][0])
+        bring_back(now[0][0], workspace)
 
     # The program starts once the desktop's rule for its process is in place.
     wait = 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$1"'
@@ -509,18 +509,15 @@ def test_mapped_out_of_sight():
     user's rule for the game sends it, or the one the player left while the game was starting)
     stays there, on its one surface, until the player goes there: it is the player's to bring
     into sight, not the program's."""
-    workspaces = {}
-
-    def leave(pid):
-        workspaces["kept on"] = DESKTOP.leave_on_start(pid)
-        return workspaces["kept on"]
-    kept_out_of_sight(leave, lambda window: DESKTOP.show_workspace(workspaces["kept on"]))
+    kept_out_of_sight(DESKTOP.leave_on_start,
+                      lambda window, workspace: DESKTOP.show_workspace(workspace))
 
 
 def test_minimised_while_starting():
     """A window minimised before it was ever active stays minimised until the player brings it
     back."""
-    kept_out_of_sight(DESKTOP.minimise_on_start, DESKTOP.unminimise)
+    kept_out_of_sight(DESKTOP.minimise_on_start,
+                      lambda window, workspace: DESKTOP.unminimise(window))
 
 
 def test_close_box_mid_drag():

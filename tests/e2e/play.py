@@ -106,10 +106,6 @@ class Game:
         return wait_for(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
                         f"the window {title}", timeout)
 
-    def find_now(self, title):
-        """This process's windows with the title, as they are now."""
-        return DESKTOP.find(title, self.pid)
-
     def others(self, title="Dorvanta"):
         """This process's windows with the title, the main window left out."""
         return [w for w in DESKTOP.find(title, self.pid) if w != self.window]
