@@ -284,12 +284,15 @@ class Sway:
     def _nodes(self):
         tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
                                          capture_output=True, text=True).stdout)
-        pending = [tree]
+        pending = [(tree, None)]
         while pending:
-            node = pending.pop()
+            node, workspace = pending.pop()
+            if node.get("type") == "workspace":
+                workspace = node["name"]
             if node.get("pid"):
-                yield node
-            pending += node.get("nodes", []) + node.get("floating_nodes", [])
+                yield {**node, "workspace": workspace}
+            pending += [(n, workspace) for n in node.get("nodes", []) +
+                        node.get("floating_nodes", [])]
 
     def _node(self, window):
         return next((n for n in self._nodes() if n["id"] == window), None)
@@ -310,17 +313,8 @@ class Sway:
 
     def placed(self, pid):
         """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
-        tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
-                                         capture_output=True, text=True).stdout)
-        pending = [(tree, None)]
-        while pending:
-            node, workspace = pending.pop()
-            if node.get("type") == "workspace":
-                workspace = node["name"]
-            if node.get("pid") == pid:
-                yield node["id"], node["name"], workspace, node["visible"]
-            pending += [(n, workspace) for n in node.get("nodes", []) +
-                        node.get("floating_nodes", [])]
+        return [(n["id"], n["name"], n["workspace"], n["visible"]) for n in self._nodes()
+                if n["pid"] == pid]
 
     def describe(self):
         """The windows as sway lists them, the focused one marked: what explains a timeout."""
