@@ -5,9 +5,9 @@
 #include <QString>
 #include <optional>
 
-class QWindow;
-
 #include "compositor.h"
+
+class QWindow;
 
 namespace forms {
 
