@@ -2,10 +2,12 @@
 // Sets the scale of KWin's outputs through its output-management protocol, as Plasma's display
 // settings do: output-scale SCALE, on $WAYLAND_DISPLAY. KWin 6 gives an output of its X11-windowed
 // backend the scale it chooses itself, not the one it was started with. Exit status 0 once KWin
-// has applied the scale.
+// has applied the scale; 1 if it did not, or gave no answer within 20 s.
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include "kde-output-device-v2-client-protocol.h"
@@ -52,12 +54,24 @@ static void on_failed(void* data, struct kde_output_configuration_v2* configurat
 static const struct kde_output_configuration_v2_listener configuration_listener = {on_applied,
                                                                                     on_failed};
 
+// A compositor that never answers holds up no desktop's start: its silence ends the program.
+static void on_silence(int number) {
+  (void)number;
+  static const char kSaid[] = "output-scale: KWin gave no answer within 20 s\n";
+  (void)!write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+  _exit(1);
+}
+
+enum { kAnswerSeconds = 20 };
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: output-scale SCALE\n");
     return 2;
   }
   const double scale = atof(argv[1]);
+  signal(SIGALRM, on_silence);
+  alarm(kAnswerSeconds);
   struct wl_display* display = wl_display_connect(NULL);
   if (!display) {
     fprintf(stderr, "output-scale: no compositor\n");
