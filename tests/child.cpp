@@ -8,6 +8,7 @@ bool Ended::With(int expected) const {
 }
 
 QByteArray Ended::How() const {
+  if (!started) return "never started: " + err;
   const QByteArray how = !finished ? "still running after a minute"
                          : exitStatus != QProcess::NormalExit
                              ? "killed by a signal"
@@ -19,6 +20,11 @@ Ended RunSelf(const char* how) {
   QProcess process;
   process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(how)});
   Ended ended;
+  ended.started = process.waitForStarted(60000);
+  if (!ended.started) {
+    ended.err = process.errorString().toUtf8();
+    return ended;
+  }
   ended.finished = process.waitForFinished(60000);
   if (!ended.finished) {
     process.kill();

@@ -6,12 +6,13 @@
 #include <QProcess>
 
 struct Ended {
+  bool started = false;
   bool finished = false;  // within the time allowed
   QProcess::ExitStatus exitStatus = QProcess::CrashExit;
   int status = -1;
   QByteArray out, err;
 
-  // Whether it ended in time, normally, with the status.
+  // Whether it started, and ended in time, normally, with the status.
   bool With(int expected) const;
   // How it ended, for a failure to say.
   QByteArray How() const;
