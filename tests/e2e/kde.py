@@ -63,8 +63,9 @@ class Kde(Compositor):
         super().__init__(name)
         self.input = subprocess.Popen([os.environ["DORVANTA_FAKE_INPUT"]], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, text=True, bufsize=1)
-        # KWin's scripts answer through a call to this connection.
-        self.answers = []
+        # KWin's scripts answer through a call to this connection, each under its own name: a
+        # late answer of a script that timed out is never taken for the next one's.
+        self.answers = {}
         interface = Gio.DBusNodeInfo.new_for_xml(ANSWER_XML).interfaces[0]
         self.bus.register_object("/dorvanta", interface, self._answered, None, None)
         self.scripts = 0
@@ -73,7 +74,8 @@ class Kde(Compositor):
         self.x_screen = os.environ.get("DORVANTA_KWIN_SCREEN")
 
     def _answered(self, connection, sender, path, interface, method, parameters, invocation):
-        self.answers.append(parameters.unpack()[0])
+        answer = json.loads(parameters.unpack()[0])
+        self.answers[answer["script"]] = answer
         invocation.return_value(None)
 
     def script(self, code):
@@ -84,7 +86,8 @@ class Kde(Compositor):
         with open(path, "w") as script:
             script.write(f"""function answer(value, error) {{
     callDBus("{self.bus.get_unique_name()}", "/dorvanta", "org.dorvanta.Tests", "answer",
-             JSON.stringify({{value: value === undefined ? null : value, error: error}}));
+             JSON.stringify({{script: "{name}", value: value === undefined ? null : value,
+                             error: error}}));
 }}
 try {{
 {KWIN_PRELUDE}{code}
@@ -104,11 +107,13 @@ try {{
                 raise
             self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
         context = GLib.MainContext.default()
-        wait_for(lambda: context.iteration(False) or self.answers, "an answer from KWin", 10)
+        wait_for(lambda: context.iteration(False) or name in self.answers,
+                 f"an answer from KWin to {name}", 10)
         self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s",
                   name)
         os.remove(path)
-        answer = json.loads(self.answers.pop(0))
+        answer = self.answers.pop(name)
+        self.answers.clear()  # answers too late to be read
         if answer.get("error"):
             raise RuntimeError(f"KWin's script failed: {answer['error']}")
         return answer["value"]
