@@ -6,8 +6,11 @@ than a quick one. Every start logs its Wayland protocol (which slows it); a star
 show in time saves the screen, the desktop's window list and the protocol log, then is killed.
 
 usage, on a desktop of on-desktop's:
-  starts.py DESKTOP BINARY COUNT OUTPUT-DIR [TITLE]
-TITLE: the main window's, Dorvanta unless told. The environment is passed on as it is."""
+  starts.py [--within SECONDS] DESKTOP BINARY COUNT OUTPUT-DIR [TITLE]
+TITLE: the main window's, Dorvanta unless told. The environment is passed on as it is.
+--within: no start begins that could not end, at its slowest, within SECONDS of the first: the
+run then stops, says how far it got, and fails, so that whatever bounds it from outside (CTest)
+never cuts off its summary or the desktop's cleanup."""
 
 import os
 import statistics
@@ -19,6 +22,9 @@ import records
 from desktops import connect, waited
 
 SHOWN = 20.0  # seconds a start may take to show its main window
+GONE = 10.0  # seconds the last start's window may take to go
+EXPLAINED = 15.0  # seconds that saving what explains a start that did not show may take
+SLOWEST = SHOWN + EXPLAINED + GONE
 
 
 def start_once(desktop, binary, title, stderr_path):
@@ -42,14 +48,24 @@ def start_once(desktop, binary, title, stderr_path):
 
 
 def main():
-    desktop_name, binary, count, out = sys.argv[1:5]
-    title = sys.argv[5] if len(sys.argv) > 5 else "Dorvanta"
+    args = sys.argv[1:]
+    within = None
+    if args[0] == "--within":
+        within = float(args[1])
+        args = args[2:]
+    desktop_name, binary, count, out = args[:4]
+    title = args[4] if len(args) > 4 else "Dorvanta"
     out = os.path.join(out, desktop_name)
     os.makedirs(out, exist_ok=True)
     desktop = connect(desktop_name)
-    times, unshown = [], 0
+    times, unshown, unstarted = [], 0, 0
     began = time.monotonic()
     for run in range(int(count)):
+        if within is not None and time.monotonic() - began + SLOWEST > within:
+            print(f"starts: stopped after {run} of {count} starts: another might not end "
+                  f"within {within:.0f} s", flush=True)
+            unstarted = int(count) - run
+            break
         stderr_path = os.path.join(out, f"stderr-{run}.txt")
         took = start_once(desktop, binary, title, stderr_path)
         if took is None:
@@ -59,13 +75,13 @@ def main():
             times.append(took)
             os.remove(stderr_path)
         # Each start on a desktop without the last one's window, as a player's first.
-        waited(lambda: not desktop.find(title), 10)
+        waited(lambda: not desktop.find(title), GONE)
     figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
                if times else "")
     print(f"starts: {title} on {desktop_name}, {count} starts in "
-          f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown",
-          flush=True)
-    return 1 if unshown else 0
+          f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown"
+          + (f", {unstarted} not started" if unstarted else ""), flush=True)
+    return 1 if unshown or unstarted else 0
 
 
 if __name__ == "__main__":
