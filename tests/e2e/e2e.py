@@ -21,8 +21,8 @@ import time
 import environments
 import records
 from desktops import settled, wait_for, waited
-from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SEVEN_MOVES, STARTED,
-                  Game, awaited, check, game_environment, run)
+from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
+                  STARTED, Game, awaited, check, game_environment, run)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -355,9 +355,9 @@ def test_frame_placed_elsewhere():
         wait_for(lambda: framed(obje), "the Objectives window's real frame")
         frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
         check(frame[2:] == (361, 280), f"the Objectives window's frame is 361 x 280 (is {frame})")
-        # As a player moves it, a little later: past the 3 s a frame stands still before the
+        # As a player moves it, a little later: past the time a frame stands still before the
         # program takes it as placed, whichever way its placing ended.
-        time.sleep(3.5)
+        time.sleep(SETTLING + 0.5)
         DESKTOP.move_window(obje, 500, 300)
         moved = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
         manager.send_signal(signal.SIGUSR1)
