@@ -10,7 +10,7 @@ import time
 from gi.repository import Gio, GLib
 
 import rfb
-from desktops import waited
+from desktops import wait_or_none
 from ocr import read_line
 
 
@@ -115,7 +115,7 @@ class Compositor:
         for code in codes:
             self.keycode(code, True)
         try:
-            return waited(condition, timeout) is not None
+            return wait_or_none(condition, timeout) is not None
         finally:
             for code in reversed(codes):
                 self.keycode(code, False)

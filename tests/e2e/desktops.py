@@ -19,13 +19,18 @@ from Xlib.protocol import event as xevent
 import rfb
 
 
-# Called with what was awaited as a wait_for times out, before the test goes on to end what it
-# started: what the screen and the program show then is what explains the timeout.
+# The waits, named by what a timeout does: wait_or_fail fails the test (what explains it saved
+# first), wait_or_none returns None and says nothing, play.wait_or_explain returns None with what
+# explains it saved, for a check that follows; wait_until_steady fails as wait_or_fail does.
+
+# Called with what was awaited as a wait_or_fail times out, before the test goes on to end what
+# it started: what the screen and the program show then is what explains the timeout.
 ON_TIMEOUT = None
 
 
-def wait_for(condition, what, timeout=30.0):
-    value = waited(condition, timeout)
+def wait_or_fail(condition, what, timeout=30.0):
+    """The condition's value once it holds; a timeout fails the test."""
+    value = wait_or_none(condition, timeout)
     if value is None:
         if ON_TIMEOUT:
             ON_TIMEOUT(what)
@@ -33,7 +38,7 @@ def wait_for(condition, what, timeout=30.0):
     return value
 
 
-def waited(condition, timeout):
+def wait_or_none(condition, timeout):
     """The condition's value once it holds, or None if it never does in time."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -44,7 +49,7 @@ def waited(condition, timeout):
     return None
 
 
-def settled(read, what):
+def wait_until_steady(read, what):
     """A value the window system reports, once it has stopped changing (a window manager frames
     and places a new window in steps; a window repaints as it turns active)."""
     last = [None]
@@ -54,7 +59,7 @@ def settled(read, what):
         stable, last[0] = value == last[0], value
         time.sleep(0.15)
         return stable
-    wait_for(same_twice, what, timeout=10)
+    wait_or_fail(same_twice, what, timeout=10)
     return last[0]
 
 
@@ -65,7 +70,7 @@ def key_answered(desktop, combo, answered, timeout=10):
     if "+" in combo and hasattr(desktop, "key_until"):
         return desktop.key_until(combo, answered, timeout)
     desktop.key(combo)
-    return waited(answered, timeout) is not None
+    return wait_or_none(answered, timeout) is not None
 
 
 def area(screen, box):

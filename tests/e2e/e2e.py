@@ -20,9 +20,9 @@ import time
 
 import environments
 import records
-from desktops import settled, wait_for, waited
+from desktops import wait_until_steady, wait_or_fail, wait_or_none
 from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
-                  STARTED, Game, awaited, check, game_environment, run)
+                  STARTED, Game, wait_or_explain, check, game_environment, run)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,7 +58,7 @@ def check_titles(window, title):
 
         def reads_title():
             return (shown[-1] or "").casefold() == title.casefold()
-        waited(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(), 10)
+        wait_or_none(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(), 10)
         if not reads_title() and getattr(DESKTOP, "last_title_bar", None):
             screen, box = DESKTOP.last_title_bar
             screen.save(os.path.join(OUT, f"title-bar-{len(STARTED)}.png"), box)
@@ -88,7 +88,7 @@ def check_keys_unrepeated(game):
 def check_frame_at(window, what, left, top):
     if not DESKTOP.places_windows:
         return
-    x, y, _, _ = settled(lambda: DESKTOP.outer_rect(window), f"the {what} to settle")
+    x, y, _, _ = wait_until_steady(lambda: DESKTOP.outer_rect(window), f"the {what} to settle")
     check((x, y) == (left, top), f"the {what}'s frame at {left},{top} (is {x},{y})")
 
 
@@ -129,7 +129,7 @@ def test_whole_game():
                                                   30 * levels[b - 1] - BOTTLES[b][3])
                   for b in (1, 2, 3)), f"rows after {source}>{target} match {levels}")
     game.pour(3, 1, None)
-    boxes = wait_for(game.others, "the verdict box")
+    boxes = wait_or_fail(game.others, "the verdict box")
     check(len(boxes) == 1, "the verdict box is a window of its own")
     check_titles(boxes[0], "Dorvanta")
     aside(boxes[0], 500)
@@ -141,7 +141,7 @@ def test_whole_game():
     DESKTOP.release(1)
     DESKTOP.focus(boxes[0])
     DESKTOP.key("Return")
-    wait_for(lambda: not game.others(), "the box to close")
+    wait_or_fail(lambda: not game.others(), "the box to close")
     DESKTOP.park()
     check(game.levels_on(DESKTOP.screen()) == (4, 4, 0), "the board waited under the box")
     # The readout still tells the litres of the water last pointed at; a pour tried on the frozen
@@ -168,7 +168,8 @@ def test_information_windows():
     check_titles(obje, "Objetivo do Jogo")
     check_frame_at(obje, "Objectives window", 195, 106)
     if DESKTOP.places_windows:
-        _, _, w, h = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window's size")
+        _, _, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
+                                       "the Objectives window's size")
         check((w, h) == (361, 280), f"the Objectives window measures 361 x 280 outside (is {w}x{h})")
     aside(obje, 40)
     DESKTOP.focus(obje)
@@ -180,7 +181,7 @@ def test_information_windows():
     game.pour(1, 3, (5, 0, 3))
     DESKTOP.focus(obje)
     game.menu("alt+u", "d")
-    about = awaited(lambda: (DESKTOP.find("Sobre o Dorvanta", game.pid) or [None])[0], 10)
+    about = wait_or_explain(lambda: (DESKTOP.find("Sobre o Dorvanta", game.pid) or [None])[0], 10)
     check(about is not None, "Alt+U, D from the Objectives window opens the About window")
     if about is None:
         return
@@ -199,10 +200,10 @@ def test_information_windows():
 
     DESKTOP.focus(about)
     DESKTOP.key("Return")
-    check(awaited(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid)),
+    check(wait_or_explain(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid)),
           "Return presses Voltar and closes the About window")
     DESKTOP.close(obje)
-    wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+    wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
     check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
           "the close box hides the Objectives window and the game goes on")
 
@@ -244,7 +245,7 @@ def test_drags_out_of_sight():
     game.menu("alt+u", "o")
     obje = game.find("Objetivo do Jogo", timeout=10)
     # Placed and framed first: a window manager may still move a new window its own way.
-    settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+    wait_until_steady(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
     DESKTOP.move_window(obje, *game.at(125, 60))  # over bottles 2 and 3, clear of bottle 1
     game.grab_water(1)
     DESKTOP.raise_window(obje)
@@ -266,12 +267,12 @@ def test_drawn_close_boxes():
     obje = game.find("Objetivo do Jogo", timeout=10)
 
     def click_close_box(window):
-        settled(lambda: DESKTOP.outer_rect(window), "the window to settle")
+        wait_until_steady(lambda: DESKTOP.outer_rect(window), "the window to settle")
         DESKTOP.move(*DESKTOP.drawn_close_box(window))
         DESKTOP.press()
         DESKTOP.release()
     click_close_box(obje)
-    wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+    wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
     check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
           "the drawn close box hides the Objectives window and the game goes on")
     click_close_box(game.window)
@@ -289,7 +290,7 @@ def framing_wm(*options):
     said = []
     try:
         supported = DESKTOP.display.intern_atom("_NET_SUPPORTED")
-        wait_for(lambda: DESKTOP.root.get_full_property(supported, 0), "the window manager")
+        wait_or_fail(lambda: DESKTOP.root.get_full_property(supported, 0), "the window manager")
         yield manager, said
     finally:
         manager.terminate()
@@ -308,13 +309,15 @@ def test_framing_in_steps():
     as large as designed."""
     with framing_wm() as (_, said):
         game = Game(placed=framed)
-        frame = settled(lambda: DESKTOP.outer_rect(game.window), "the main window to settle")
+        frame = wait_until_steady(lambda: DESKTOP.outer_rect(game.window),
+                                  "the main window to settle")
         check(frame[:2] == (207, 110),
               f"framed in steps, the main window's frame is at 207,110 (is {frame})")
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
-        wait_for(lambda: framed(obje), "the Objectives window's real frame")
-        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        wait_or_fail(lambda: framed(obje), "the Objectives window's real frame")
+        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
+                                  "the Objectives window to settle")
         check(frame == (195, 106, 361, 280),
               f"framed in steps, the Objectives window's frame is 361 x 280 at 195,106 (is {frame})")
         check(game.quit() == 0, "Sair ends the program with exit code 0")
@@ -332,10 +335,11 @@ def test_framing_in_steps_at_twice_the_size():
             process = subprocess.Popen([BINARY], stderr=stderr,
                                        env=game_environment({"QT_SCALE_FACTOR": "2"}))
         STARTED.append(process)
-        window = wait_for(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
+        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
                           "the main window")
-        wait_for(lambda: framed(window), "the main window's real frame")
-        x, y, w, h = settled(lambda: DESKTOP.outer_rect(window), "the main window to settle")
+        wait_or_fail(lambda: framed(window), "the main window's real frame")
+        x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
+                                       "the main window to settle")
         # Too wide and too tall for 414,220: moved left and up to the screen's edges. Positions
         # are whole logical pixels: a frame of odd device pixels may stop one short.
         check(x + w in (1023, 1024) and y + h in (767, 768),
@@ -352,17 +356,19 @@ def test_frame_placed_elsewhere():
         game = Game(placed=framed)
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
-        wait_for(lambda: framed(obje), "the Objectives window's real frame")
-        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        wait_or_fail(lambda: framed(obje), "the Objectives window's real frame")
+        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
+                                  "the Objectives window to settle")
         check(frame[2:] == (361, 280), f"the Objectives window's frame is 361 x 280 (is {frame})")
         # As a player moves it, a little later: past the time a frame stands still before the
         # program takes it as placed, whichever way its placing ended.
         time.sleep(SETTLING + 0.5)
         DESKTOP.move_window(obje, 500, 300)
-        moved = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
+        moved = wait_until_steady(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
         manager.send_signal(signal.SIGUSR1)
-        wait_for(lambda: framed(obje, (4, 30, 4, 4)), "the Objectives window's new frame")
-        frame = settled(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
+        wait_or_fail(lambda: framed(obje, (4, 30, 4, 4)), "the Objectives window's new frame")
+        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
+                                  "the Objectives window to settle")
         check(frame == (*moved[:2], 361, 280),
               f"with a new frame, the Objectives window stays at {moved[:2]}, 361 x 280 "
               f"(is {frame})")
@@ -373,11 +379,11 @@ def test_frame_placed_elsewhere():
 def objectives_size(game):
     """The client size of the Objectives window, opened from the menu and closed again."""
     game.menu("alt+u", "o")
-    obje = wait_for(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0],
+    obje = wait_or_fail(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0],
                     "the Objectives window", 10)
-    size = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
+    size = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
     DESKTOP.close(obje)
-    wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+    wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
     return size
 
 
@@ -419,12 +425,12 @@ def test_suspended_before_first_frame():
         for source, target, levels in SEVEN_MOVES[:-1]:
             game.pour(source, target, levels)
         game.pour(3, 1, None)
-        boxes = awaited(game.others, 10)
+        boxes = wait_or_explain(game.others, 10)
         check(boxes is not None, "suspended first, the verdict box shows")
         if boxes:
             DESKTOP.focus(boxes[0])
         DESKTOP.key("Return")
-        wait_for(lambda: not game.others(), "the box to close")
+        wait_or_fail(lambda: not game.others(), "the box to close")
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
         compositor.terminate()
@@ -447,14 +453,16 @@ def test_resized_then_suspended():
         game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
-        first = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
+        first = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
+                                  "the Objectives window's size")
         _, _, width, height = DESKTOP.outer_rect(obje)
         DESKTOP.resize_window(obje, width + 60, height + 40)
-        resized = settled(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window resized")
+        resized = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
+                                    "the Objectives window resized")
         check(resized == (first[0] + 60, first[1] + 40),
               f"the player resized the Objectives window from {first} (is {resized})")
         DESKTOP.close(obje)
-        wait_for(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
+        wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
         DESKTOP.focus(game.window)
         again = objectives_size(game)
         check(again == resized, f"suspended as it opens again, the Objectives window comes back "
@@ -481,7 +489,7 @@ def kept_out_of_sight(send_away, bring_back):
     def out_of_sight(game):
         workspace = send_away(game.pid)
         open(gate, "w").close()
-        placed = wait_for(lambda: list(DESKTOP.placed(game.pid)), "the main window, unseen")
+        placed = wait_or_fail(lambda: list(DESKTOP.placed(game.pid)), "the main window, unseen")
         # Long enough for the compositor to suspend a window kept out of sight (mutter does at
         # 3 s), and for a program that brings such windows back (a second after they lose
         # their exposure) to have done so.
@@ -569,7 +577,7 @@ def accessible(root, name=None, role=None):
 def test_screen_reader_follows_the_game():
     import pyatspi
     game = Game(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    app = wait_for(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
+    app = wait_or_fail(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
                                  if a is not None and a.name == "dorvanta"), None),
                    "the program on the accessibility bus")
 
@@ -582,16 +590,16 @@ def test_screen_reader_follows_the_game():
     check(accessible(app, name="Vazia!!!") is not None, "and the amount captions")
     check(said("Painel 2") == "Jogadas: 0", "and the move count")
     game.pour(1, 3, (5, 0, 3))
-    wait_for(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
+    wait_or_fail(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
     check(said("Água da garrafa de 8 litros") == "5 litros" and said("Painel 2") == "Jogadas: 1",
           "after a pour it reads the new levels and count")
     DESKTOP.move(*game.at(288, 250))
-    check(awaited(lambda: said("Painel 1") == "Aqui tem 3 litros"), "and the hover readout")
+    check(wait_or_explain(lambda: said("Painel 1") == "Aqui tem 3 litros"), "and the hover readout")
     for source, target, levels in ((3, 2, (5, 3, 0)), (1, 3, (2, 3, 3)), (3, 2, (2, 5, 1)),
                                    (2, 1, (7, 0, 1)), (3, 2, (7, 1, 0)), (1, 3, (4, 1, 3))):
         game.pour(source, target, levels)
     game.pour(3, 2, None)
-    alert = wait_for(lambda: accessible(app, role="alert"), "the verdict box")
+    alert = wait_or_fail(lambda: accessible(app, role="alert"), "the verdict box")
     label = accessible(alert, role="label")
     check(label is not None and label.name == "Parabens!!!", "and the verdict")
     DESKTOP.key("Return")

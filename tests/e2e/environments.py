@@ -11,7 +11,7 @@ import subprocess
 from dataclasses import dataclass, field
 
 import records
-from desktops import settled, wait_for
+from desktops import wait_until_steady, wait_or_fail
 from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, STARTED, Game,
                   check, game_environment)
 
@@ -94,11 +94,11 @@ def about_pixels(game):
     game.menu("alt+u", "d")
     about = game.find("Sobre o Dorvanta", timeout=10)
     DESKTOP.focus(about)
-    settled(lambda: DESKTOP.client_rect(about), "the About window to settle")
+    wait_until_steady(lambda: DESKTOP.client_rect(about), "the About window to settle")
     DESKTOP.park()
     pixels = game.client_pixels(about)
     DESKTOP.key("Return")
-    wait_for(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid), "About to close")
+    wait_or_fail(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid), "About to close")
     return pixels
 
 
@@ -153,9 +153,9 @@ def stays_on_screen(row):
     with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
         process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
     STARTED.append(process)
-    window = wait_for(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
+    window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
                       "the main window")
-    x, y, w, h = settled(lambda: DESKTOP.outer_rect(window), "the main window to settle")
+    x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window), "the main window to settle")
     screen = DESKTOP.screen()
     width, height = screen.width, screen.height
     scale = int(row.env["QT_SCALE_FACTOR"])
@@ -178,7 +178,7 @@ def display_dies(row):
         for source, target, levels in SEVEN_MOVES[:-1]:
             game.pour(source, target, levels)
         game.pour(3, 1, None)
-        wait_for(game.others, "the verdict box")
+        wait_or_fail(game.others, "the verdict box")
     else:
         game.grab_water(1)
         DESKTOP.move(*game.at(170, 140))

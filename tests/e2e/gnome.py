@@ -10,7 +10,7 @@ import zlib
 from gi.repository import GLib
 
 from compositors import Compositor, ppm_screen
-from desktops import wait_for
+from desktops import wait_or_fail
 
 
 GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
@@ -160,7 +160,7 @@ class Gnome(Compositor):
         self._on_window(window, "w.activate(global.get_current_time())")
         # Keys sent before mutter has given the window the focus (an X11 one's comes back
         # through Xwayland) go nowhere.
-        wait_for(lambda: self.eval("global.display.focus_window?.get_id() ?? null") == window,
+        wait_or_fail(lambda: self.eval("global.display.focus_window?.get_id() ?? null") == window,
                  "the window to take the focus", 10)
         # As at the session's start, the first key after the focus moved is now and then lost
         # (seen with an X11 window focused, and the second Return closing the box): a Shift tap

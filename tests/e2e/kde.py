@@ -14,7 +14,7 @@ from Xlib import display as xdisplay
 
 import rfb
 from compositors import Compositor, ppm_screen
-from desktops import wait_for
+from desktops import wait_or_fail
 
 
 # KWin 6 calls its windows' list windowList() and the active one activeWindow; KWin 5 clientList()
@@ -107,7 +107,7 @@ try {{
                 raise
             self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
         context = GLib.MainContext.default()
-        wait_for(lambda: context.iteration(False) or name in self.answers,
+        wait_or_fail(lambda: context.iteration(False) or name in self.answers,
                  f"an answer from KWin to {name}", 10)
         self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s",
                   name)

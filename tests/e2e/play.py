@@ -12,7 +12,7 @@ import tempfile
 
 import desktops
 import records
-from desktops import area, connect, key_answered, settled, wait_for, waited
+from desktops import area, connect, key_answered, wait_until_steady, wait_or_fail, wait_or_none
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -47,10 +47,10 @@ def check(condition, what):
     (PASSED if condition else FAILED).append(what)
 
 
-def awaited(condition, timeout=30.0):
+def wait_or_explain(condition, timeout=30.0):
     """The condition's value once it holds, or None if it never does in time: for a check that
     can fail on what input should have brought about. A timeout is explained."""
-    value = waited(condition, timeout)
+    value = wait_or_none(condition, timeout)
     if value is None:
         explain("awaited")
     return value
@@ -99,15 +99,16 @@ class Game:
             started(self)
         self.window = self.find("Dorvanta")
         if placed:
-            wait_for(lambda: placed(self.window), "the window manager to place the main window")
+            wait_or_fail(lambda: placed(self.window), "the window manager to place the main window")
         DESKTOP.focus(self.window)
-        x, y, w, h = settled(lambda: DESKTOP.client_rect(self.window), "the main window to settle")
+        x, y, w, h = wait_until_steady(lambda: DESKTOP.client_rect(self.window),
+                                       "the main window to settle")
         self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
         DESKTOP.park()
-        wait_for(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
+        wait_or_fail(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
 
     def find(self, title, timeout=30.0):
-        return wait_for(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
+        return wait_or_fail(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
                         f"the window {title}", timeout)
 
     def others(self, title="Dorvanta"):
@@ -132,12 +133,12 @@ class Game:
 
     def wait_levels(self, expect, what=None):
         DESKTOP.park()
-        wait_for(lambda: self.levels_on(DESKTOP.screen()) == expect, what or f"levels {expect}")
+        wait_or_fail(lambda: self.levels_on(DESKTOP.screen()) == expect, what or f"levels {expect}")
 
     def reaches(self, expect):
         """Whether the board comes to show the levels."""
         DESKTOP.park()
-        return awaited(lambda: self.levels_on(DESKTOP.screen()) == expect) is not None
+        return wait_or_explain(lambda: self.levels_on(DESKTOP.screen()) == expect) is not None
 
     def readout_written(self, screen):
         """Whether the hover readout shows text: dark pixels in the status bar's first panel (the
@@ -157,7 +158,7 @@ class Game:
                 DESKTOP.move(point[0] + steps[0] % 2, point[1])
                 steps[0] += 1
             return self.readout_written(DESKTOP.screen()) == written
-        wait_for(shown, what)
+        wait_or_fail(shown, what)
         if point:
             DESKTOP.move(*point)
 
@@ -207,7 +208,7 @@ class Game:
             DESKTOP.park()
             # Still first: a repaint under way (a title bar Qt draws turning active after a
             # change of focus) would pass for the menu's answer.
-            before = settled(window, "the main window to be still")
+            before = wait_until_steady(window, "the main window to be still")
             if not key_answered(DESKTOP, key, lambda: window() != before):
                 raise AssertionError(f"timed out waiting for the menu to answer {key}")
         DESKTOP.key(keys[-1])

@@ -18,7 +18,7 @@ import sys
 import time
 
 import records
-from desktops import area, connect, key_answered, settled, wait_for
+from desktops import area, connect, key_answered, wait_until_steady, wait_or_fail
 
 HANG = 5.0  # seconds a process may live on once its windows are gone
 
@@ -31,7 +31,7 @@ def sair(desktop, window):
     def shown():
         return area(desktop.screen(), desktop.outer_rect(window))
     # Still first: a repaint under way (the window turning active) would pass for the answer.
-    before = settled(shown, "the main window to be still")
+    before = wait_until_steady(shown, "the main window to be still")
     if not key_answered(desktop, "alt+j", lambda: shown() != before):
         raise AssertionError("timed out waiting for the menu to open")
     desktop.key("s")
@@ -42,13 +42,13 @@ def quit_once(desktop, binary, way, title, stderr_path):
     with open(stderr_path, "wb") as stderr:
         process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
-        window = wait_for(lambda: (desktop.find(title, process.pid) or [None])[0],
+        window = wait_or_fail(lambda: (desktop.find(title, process.pid) or [None])[0],
                           f"the window {title}")
         if way == "close":
             desktop.close(window)
         else:
             sair(desktop, window)
-        wait_for(lambda: not desktop.find(title, process.pid), "the windows to go", 10)
+        wait_or_fail(lambda: not desktop.find(title, process.pid), "the windows to go", 10)
     except AssertionError as error:
         # What explains it, before the process ends, while its windows are still there.
         records.explain(desktop, stderr_path.replace("stderr-", "stuck-").replace(".txt", ""),

@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 import records
-from desktops import settled, wait_for
+from desktops import wait_until_steady, wait_or_fail
 from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, check, game_environment, run)
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
@@ -44,13 +44,13 @@ def test_sharp_at_scale():
     with open(f"{OUT}/stderr-sharp.txt", "wb") as stderr:
         process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
     STARTED.append(process)
-    window = wait_for(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
+    window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
                       "the main window")
     DESKTOP.focus(window)
     expected = named or PLATFORMS[(DESKTOP.name, scale)]
     shown = DESKTOP.platform(window)
     check(shown == expected, f"at scale {scale} the game runs on {expected} (is {shown})")
-    x, y, w, h = settled(lambda: DESKTOP.client_rect(window), "the main window to settle")
+    x, y, w, h = wait_until_steady(lambda: DESKTOP.client_rect(window), "the main window to settle")
     DESKTOP.park()
     screen = DESKTOP.screen()
     # Windows lie in the desktop's layout units, the screenshot in the screen's pixels.

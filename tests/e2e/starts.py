@@ -19,7 +19,7 @@ import sys
 import time
 
 import records
-from desktops import connect, waited
+from desktops import connect, wait_or_none
 
 SHOWN = 20.0  # seconds a start may take to show its main window
 GONE = 10.0  # seconds the last start's window may take to go
@@ -33,7 +33,7 @@ def start_once(desktop, binary, title, stderr_path):
     with open(stderr_path, "wb") as stderr:
         process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
-        outcome = waited(lambda: "shown" if desktop.find(title, process.pid) else
+        outcome = wait_or_none(lambda: "shown" if desktop.find(title, process.pid) else
                          "ended" if process.poll() is not None else None, SHOWN)
         if outcome == "shown":
             return time.monotonic() - started
@@ -75,7 +75,7 @@ def main():
             times.append(took)
             os.remove(stderr_path)
         # Each start on a desktop without the last one's window, as a player's first.
-        waited(lambda: not desktop.find(title), GONE)
+        wait_or_none(lambda: not desktop.find(title), GONE)
     figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
                if times else "")
     print(f"starts: {title} on {desktop_name}, {count} starts in "
