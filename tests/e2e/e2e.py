@@ -389,23 +389,23 @@ def objectives_size(game):
 
 @contextlib.contextmanager
 def suspending(*options):
-    """The tests' suspending compositor in front of the desktop's (see suspending-compositor):
+    """The tests' suspending proxy in front of the desktop's compositor (see suspending-proxy):
     the process, and the socket that programs are to connect to."""
     folder = tempfile.TemporaryDirectory()
     socket = os.path.join(folder.name, "suspending")
-    compositor = subprocess.Popen([os.path.join(HERE, "suspending-compositor"), *options, socket],
-                                  stdout=subprocess.PIPE, text=True)
+    proxy = subprocess.Popen([os.path.join(HERE, "suspending-proxy"), *options, socket],
+                             stdout=subprocess.PIPE, text=True)
     try:
         ready = [None]
-        reader = threading.Thread(target=lambda: ready.__setitem__(0, compositor.stdout.readline()),
+        reader = threading.Thread(target=lambda: ready.__setitem__(0, proxy.stdout.readline()),
                                   daemon=True)
         reader.start()
         reader.join(10)
-        check(ready[0] == "ready\n", "the suspending compositor is ready")
-        yield compositor, socket
+        check(ready[0] == "ready\n", "the suspending proxy is ready")
+        yield proxy, socket
     finally:
-        compositor.terminate()
-        compositor.wait()
+        proxy.terminate()
+        proxy.wait()
         folder.cleanup()
 
 
@@ -416,8 +416,8 @@ def test_suspended_before_first_frame():
     plain = Game()
     sizes = {"main": DESKTOP.client_rect(plain.window)[2:], "Objectives": objectives_size(plain)}
     check(plain.quit() == 0, "unsuspended, Sair ends the program with exit code 0")
-    with suspending() as (compositor, socket):
-        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
+    with suspending() as (proxy, socket):
+        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=proxy.pid)
         shown = {"main": DESKTOP.client_rect(game.window)[2:], "Objectives": objectives_size(game)}
         for window in shown:
             check(shown[window] == sizes[window], f"suspended first, the {window} window shows "
@@ -433,8 +433,8 @@ def test_suspended_before_first_frame():
         wait_or_fail(lambda: not game.others(), "the box to close")
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
-        compositor.terminate()
-        said = compositor.communicate()[0].splitlines()
+        proxy.terminate()
+        said = proxy.communicate()[0].splitlines()
         if any(line.startswith("xdg-shell ") and int(line.split()[1]) >= 6 for line in said):
             # The main window and the verdict box share a title; their least sizes differ.
             suspended = [line.split(" ", 1)[1].rsplit(", least ", 1)[0] for line in said
@@ -449,8 +449,8 @@ def test_suspended_before_first_frame():
 def test_resized_then_suspended():
     """A window the player resized, then closed and opened again, comes back at the player's
     size when the compositor suspends it before its first frame that time."""
-    with suspending("--every-showing") as (compositor, socket):
-        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=compositor.pid)
+    with suspending("--every-showing") as (proxy, socket):
+        game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=proxy.pid)
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
         first = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
