@@ -78,7 +78,7 @@ def main():
         wait_or_none(lambda: not desktop.find(title), GONE)
     figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
                if times else "")
-    print(f"starts: {title} on {desktop_name}, {count} starts in "
+    print(f"starts: {title} on {desktop_name}, {int(count) - unstarted} starts in "
           f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown"
           + (f", {unstarted} not started" if unstarted else ""), flush=True)
     return 1 if unshown or unstarted else 0
