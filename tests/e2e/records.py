@@ -11,8 +11,9 @@ import subprocess
 
 # What LeakSanitizer prints of the suppressions it used, in a sanitizer build: not a complaint.
 SUPPRESSIONS = re.compile(r"-+\nSuppressions used:\n.*?\n-+\n", re.S)
-# A line of the Wayland library's protocol log: its time in milliseconds first.
-PROTOCOL = re.compile(r"^\[ *\d+\.\d+\] .*(\n|$)", re.M)
+# A line of the Wayland library's protocol log: its time first, in milliseconds (libwayland up
+# to 1.23) or as the time of day (1.26: [03:00:04.000081]).
+PROTOCOL = re.compile(r"^\[(?: *\d+\.\d+|\d\d:\d\d:\d\d\.\d+)\] .*(\n|$)", re.M)
 LOGGING = {"WAYLAND_DEBUG": "1"}
 # The window surfaces LeakSanitizer kept out as libwayland's (lsan.supp), by its list of the
 # suppressions used; and the events of the protocol log that name a surface the program had
