@@ -65,8 +65,11 @@ void SayRepeatsOnce(QtMsgType type, const QMessageLogContext& context, const QSt
 
 }  // namespace
 
+// On X11, Qt up to 6.8 ends the process with status 1 itself once it has said so; Qt 6.11 goes
+// on, and the program would end with status 0 as if the player had quit.
 bool WindowSystemLost(const QString& message) {
-  return message.startsWith(QLatin1String("The Wayland connection broke")) ||
+  return message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection broke")) ||
          message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 

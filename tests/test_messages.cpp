@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the toolkit says reaches standard error as the player should see it: its notices of its
 // own doings (a locale switched to UTF-8 while it connects, a scale that changed under a window
-// once connected) are left out and the rest passed on; word that the compositor has gone is said
-// once and ends the process with status 1, whatever status the toolkit would have ended it with.
+// once connected) are left out and the rest passed on; word that the X server or the compositor
+// has gone is said once and ends the process with status 1, whatever the toolkit would do next.
 #include <QTest>
 #include <cstring>
 
@@ -15,6 +15,7 @@ constexpr char kLocaleNotice[] =
     "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
     "Qt depends on a UTF-8 locale, and has switched to \"C.UTF-8\" instead.";
 constexpr char kBroke[] = "The Wayland connection broke. Did the Wayland compositor die?";
+constexpr char kX11Broke[] = "The X11 connection broke (error 1). Did the X11 server die?";
 
 }  // namespace
 
@@ -47,6 +48,7 @@ class MessagesTest : public QObject {
                                          << QByteArray(
                                                 "The Wayland connection experienced a fatal "
                                                 "error: Protocol error");
+    QTest::newRow("the X server gone") << QByteArray("--x11-broke") << QByteArray(kX11Broke);
   }
   void aLostConnectionIsSaidOnceAndEndsWithStatusOne() {
     QFETCH(QByteArray, how);
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
           "die?");
     if (std::strcmp(how, "--fatal") == 0)
       LoseConnection("The Wayland connection experienced a fatal error: Protocol error");
+    if (std::strcmp(how, "--x11-broke") == 0) LoseConnection(kX11Broke);
   }
   QCoreApplication application(argc, argv);
   MessagesTest test;
