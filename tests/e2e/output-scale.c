@@ -20,15 +20,45 @@ static struct kde_output_device_v2* outputs[kMaxOutputs];
 static int output_count;
 static int applied = -1;  // not yet answered
 
+#ifdef KDE_OUTPUT_DEVICE_REGISTRY_V2_OUTPUT_SINCE_VERSION
+// KWin 6.7 and later announce their outputs through a registry of their own, not as globals.
+static void on_registry_finished(void* data,
+                                 struct kde_output_device_registry_v2* outputs_registry) {
+  (void)data;
+  (void)outputs_registry;
+}
+
+static void on_output(void* data, struct kde_output_device_registry_v2* outputs_registry,
+                      struct kde_output_device_v2* output) {
+  (void)data;
+  (void)outputs_registry;
+  if (output_count < kMaxOutputs) outputs[output_count++] = output;
+}
+
+static const struct kde_output_device_registry_v2_listener outputs_listener = {on_registry_finished,
+                                                                               on_output};
+#endif
+
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
                    uint32_t version) {
   (void)data;
-  (void)version;
   if (strcmp(interface, kde_output_management_v2_interface.name) == 0)
     management = wl_registry_bind(registry, name, &kde_output_management_v2_interface, 1);
   else if (strcmp(interface, kde_output_device_v2_interface.name) == 0 &&
            output_count < kMaxOutputs)
     outputs[output_count++] = wl_registry_bind(registry, name, &kde_output_device_v2_interface, 1);
+#ifdef KDE_OUTPUT_DEVICE_REGISTRY_V2_OUTPUT_SINCE_VERSION
+  else if (strcmp(interface, kde_output_device_registry_v2_interface.name) == 0 &&
+           version >= KDE_OUTPUT_DEVICE_REGISTRY_V2_OUTPUT_SINCE_VERSION) {
+    const uint32_t known = (uint32_t)kde_output_device_registry_v2_interface.version;
+    struct kde_output_device_registry_v2* outputs_registry =
+        wl_registry_bind(registry, name, &kde_output_device_registry_v2_interface,
+                         version < known ? version : known);
+    kde_output_device_registry_v2_add_listener(outputs_registry, &outputs_listener, NULL);
+  }
+#else
+  (void)version;
+#endif
 }
 
 static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
@@ -52,7 +82,7 @@ static void on_failed(void* data, struct kde_output_configuration_v2* configurat
 }
 
 static const struct kde_output_configuration_v2_listener configuration_listener = {on_applied,
-                                                                                    on_failed};
+                                                                                   on_failed};
 
 // A compositor that never answers holds up no desktop's start: its silence ends the program.
 static void on_silence(int number) {
@@ -80,8 +110,13 @@ int main(int argc, char** argv) {
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
-  if (!management || output_count == 0) {
+  wl_display_roundtrip(display);  // the outputs a registry of them announces once bound
+  if (!management) {
     fprintf(stderr, "output-scale: KWin offers no output management\n");
+    return 1;
+  }
+  if (output_count == 0) {
+    fprintf(stderr, "output-scale: KWin announces no output\n");
     return 1;
   }
   struct kde_output_configuration_v2* configuration =
