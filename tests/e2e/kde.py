@@ -11,6 +11,7 @@ import threading
 
 from gi.repository import Gio, GLib
 from Xlib import display as xdisplay
+from Xlib import error as xerror
 
 import rfb
 from compositors import Compositor, ppm_screen
@@ -119,13 +120,18 @@ try {{
         return answer["value"]
 
     def windows(self):
-        windows = self.script(KWIN_WINDOWS)
-        captions = {w["title"] for w in windows}
-        for w in windows:
+        listed = self.script(KWIN_WINDOWS)
+        captions = {w["title"] for w in listed}
+        windows = []
+        for w in listed:
             # The client area: a Wayland window's surface, framed by KWin; an X11 window's, as
             # its X server says where KWin names the window (KWin 6, which does not, has its
-            # surface there too).
+            # surface there too). An X11 window its program destroyed since KWin listed it has
+            # gone: it is left out, as the next list would leave it.
             w["client"] = self._x11_client(w["windowId"]) if w["windowId"] else w["buffer"]
+            if w["client"] is None:
+                continue
+            windows.append(w)
             # KWin tells apart windows of the same title by showing "Dorvanta <2>" (and a
             # left-to-right mark); the window's own title is the one before that.
             shown = re.fullmatch(r"(.*) <\d+>\u200e?", w["title"])
@@ -153,8 +159,11 @@ answer(active ? active.internalId.toString() : null);""")
         if self.x is None:
             self.x = xdisplay.Display()
         w = self.x.create_resource_object("window", window)
-        at = w.translate_coords(self.x.screen().root, 0, 0)
-        size = w.get_geometry()
+        try:
+            at = w.translate_coords(self.x.screen().root, 0, 0)
+            size = w.get_geometry()
+        except (xerror.BadWindow, xerror.BadDrawable):
+            return None  # destroyed meanwhile
         return [-at.x, -at.y, size.width, size.height]
 
     def _on_window(self, window, code):
