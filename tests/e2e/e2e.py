@@ -94,6 +94,7 @@ def check_frame_at(window, what, left, top):
 
 def test_whole_game():
     game = Game(env={"ASAN_OPTIONS": "detect_leaks=1"})
+    shown = time.monotonic()
     check_titles(game.window, "Dorvanta")
     check_platform(game.window, DESKTOP.default_platform)
     check_keys_unrepeated(game)
@@ -116,6 +117,9 @@ def test_whole_game():
             loaded = maps.read()
         check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
               "the drawn board loaded no image-format or input-method plugin")
+        # Once the program has taken its window as placed (the frame stood still for SETTLING
+        # since it was shown), nothing of its own is pending: only input would wake it.
+        time.sleep(max(0.0, SETTLING + 0.5 - (time.monotonic() - shown)))
         before = activity(game.process.pid)
         time.sleep(1)
         after = activity(game.process.pid)
