@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <csignal>
 
 #include "accessible.h"
 #include "dispatch.h"
@@ -58,6 +59,10 @@ QString ExceptionText(const QString& message) {
 
 TApplication::TApplication() {
   Application = this;
+  // A write to an X server that has just gone would end the process by SIGPIPE before the
+  // toolkit saw the connection break; ignored, the write fails, the toolkit says the connection
+  // broke, and the process ends with status 1 (see toolkit_messages.cpp).
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 TApplication::~TApplication() {
