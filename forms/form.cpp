@@ -238,7 +238,7 @@ QPoint TForm::KeptOnScreen(const QRect& frame) const {
   const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
   if (!screen) screen = window_->screen();
   if (!screen) return frame.topLeft();
-  const QRect area = screen->availableGeometry();
+  const QRect area = AvailableArea(*screen);
   const auto within = [](int at, int size, int start, int end) {
     return std::max(start, std::min(at, end - size));
   };

@@ -5,9 +5,12 @@
 #include "ending.h"
 
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformscreen.h>
 #include <wayland-client-core.h>
 #include <QByteArrayList>
 #include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -71,6 +74,17 @@ bool CanBeSuspended(QWindow& window) {
       native ? static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", &window))
              : nullptr;
   return toplevel && wl_proxy_get_version(toplevel) >= kSuspendedStateSince;
+}
+
+QRect AvailableArea(const QScreen& screen) {
+  const QPlatformScreen* native = screen.handle();
+  if (!native) return screen.availableGeometry();
+  // The toolkit's own scale: what it adds to the window system's (a Wayland screen's is that
+  // screen's). A screen's corner stays in the window system's pixels, for every release.
+  const qreal scale = screen.devicePixelRatio() / native->devicePixelRatio();
+  const QRect area = native->availableGeometry();
+  const QPoint corner = screen.geometry().topLeft();
+  return {(area.topLeft() - corner) / scale + corner, area.size() / scale};
 }
 
 bool AsksCompositor(const WindowSystemEnvironment& environment) {

@@ -7,6 +7,8 @@
 
 #include "compositor.h"
 
+class QRect;
+class QScreen;
 class QWindow;
 
 namespace forms {
@@ -37,6 +39,12 @@ bool ToolkitTeardownMayHang();
 // (xdg-shell 6; Qt 6.4 binds 2). The window has a shell surface once it is shown: before, this
 // says no.
 bool CanBeSuspended(QWindow& window);
+
+// The part of a screen that windows may use, clear of the desktop's panels, in the toolkit's
+// pixels. Qt 6.11 gives its corner unscaled on a scaled screen (in X11's pixels, while its size
+// is in the toolkit's): it is worked out here from the window system's own figures, as Qt 6.4
+// and 6.8 do, the corner's offset within the screen scaled with the rest.
+QRect AvailableArea(const QScreen& screen);
 
 // What the environment says of the window systems before the toolkit starts.
 struct WindowSystemEnvironment {
