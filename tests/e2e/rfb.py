@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """A small RFB (VNC) client: real pointer and key input for a Wayland compositor served by a VNC
-server, and screenshots of its output. Protocol 3.8, security type None, raw encoding only."""
+server, and screenshots of its output. Protocol 3.8, security type None, raw encoding, and the
+screen's new size where it changes."""
 
 import socket
 import struct
@@ -9,6 +10,7 @@ import subprocess
 # X keysyms of the keys the tests press.
 KEYSYMS = {"F2": 0xFFBF, "F10": 0xFFC7, "Return": 0xFF0D, "Alt": 0xFFE9}
 BUTTONS = {1: 1, 2: 2, 3: 4}  # left, middle, right: bits of the button mask
+DESKTOP_SIZE = -223  # the pseudo-encoding of a new screen size
 
 
 class Screen:
@@ -47,7 +49,9 @@ class Vnc:
         self._read(struct.unpack(">I", self._read(4))[0])
         # 32 bits a pixel, little-endian, true colour: bytes blue, green, red, unused.
         self.sock.sendall(struct.pack(">B3xBBBBHHHBBB3x", 0, 32, 24, 0, 1, 255, 255, 255, 16, 8, 0))
-        self.sock.sendall(struct.pack(">BxHi", 2, 1, 0))
+        # Raw pixels; and the screen's new size, should it change (wayvnc 0.9 closes the connection
+        # of a client that cannot be told).
+        self.sock.sendall(struct.pack(">BxHii", 2, 2, 0, DESKTOP_SIZE))
         self.buttons = 0
         self.x = self.y = 0
 
@@ -83,7 +87,7 @@ class Vnc:
 
     def _update(self, x, y, w, h):
         """The rectangles of the server's answer to a request for a box of the screen: (x, y,
-        width, height, 32-bit pixels)."""
+        width, height, 32-bit pixels); None where the answer was the screen's new size."""
         self.sock.sendall(struct.pack(">BBHHHH", 3, 0, x, y, w, h))
         while True:
             kind = self._read(1)[0]
@@ -96,21 +100,35 @@ class Vnc:
                 continue
             raise RuntimeError(f"unexpected RFB message {kind}")
         count = struct.unpack(">xH", self._read(3))[0]
+        rectangles, resized = [], False
         for _ in range(count):
             rx, ry, rw, rh, encoding = struct.unpack(">HHHHi", self._read(12))
-            if encoding != 0:
+            if encoding == DESKTOP_SIZE:
+                self.width, self.height, resized = rw, rh, True
+            elif encoding == 0:
+                rectangles.append((rx, ry, rw, rh, self._read(rw * rh * 4)))
+            else:
                 raise RuntimeError(f"unexpected encoding {encoding}")
-            yield rx, ry, rw, rh, self._read(rw * rh * 4)
+        # Once the screen changed its size, the box asked for may lie elsewhere: asked again.
+        return None if resized else rectangles
+
+    def _answered(self, box):
+        """The server's answer to a request for a box of the screen (a function of the screen's
+        size), asked again after the screen changed its size meanwhile."""
+        while (rectangles := self._update(*box())) is None:
+            pass
+        return rectangles
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
-        for *_, data in self._update(x, y, 1, 1):
+        for *_, data in self._answered(lambda: (x, y, 1, 1)):
             pixel = (data[2], data[1], data[0])
         return pixel
 
     def screen(self):
+        rectangles = self._answered(lambda: (0, 0, self.width, self.height))
         rgb = bytearray(self.width * self.height * 3)
-        for x, y, w, h, data in self._update(0, 0, self.width, self.height):
+        for x, y, w, h, data in rectangles:
             for row in range(h):
                 line = data[row * w * 4:(row + 1) * w * 4]
                 start = ((y + row) * self.width + x) * 3
