@@ -33,6 +33,8 @@ class Screen:
 class Vnc:
     def __init__(self, path):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # A server that stops answering fails the test that asked, rather than holding it.
+        self.sock.settimeout(30)
         self.sock.connect(path)
         if self._read(12) != b"RFB 003.008\n":
             raise RuntimeError("not an RFB 3.8 server")
@@ -58,7 +60,10 @@ class Vnc:
     def _read(self, n):
         data = bytearray()
         while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
+            try:
+                chunk = self.sock.recv(n - len(data))
+            except TimeoutError:
+                raise TimeoutError("the VNC server did not answer for 30 s") from None
             if not chunk:
                 raise ConnectionError("the VNC server closed the connection")
             data += chunk
@@ -115,9 +120,11 @@ class Vnc:
     def _answered(self, box):
         """The server's answer to a request for a box of the screen (a function of the screen's
         size), asked again after the screen changed its size meanwhile."""
-        while (rectangles := self._update(*box())) is None:
-            pass
-        return rectangles
+        for _ in range(10):
+            if (rectangles := self._update(*box())) is not None:
+                return rectangles
+        raise RuntimeError(f"the screen changed its size 10 times in a row (now {self.width} x "
+                           f"{self.height})")
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
