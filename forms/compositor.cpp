@@ -2,7 +2,12 @@
 #include "compositor.h"
 
 #include <wayland-client.h>
+#include <xcb/xcb.h>
+#include <QByteArrayList>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 
@@ -12,12 +17,13 @@ namespace forms {
 
 namespace {
 
+// The most of the X resources read: far more than a desktop sets.
+constexpr uint32_t kResourcesMax = 1 << 16;
+
 struct Screen {
   wl_output* output = nullptr;
   zxdg_output_v1* logical = nullptr;
-  int scale = 1;
-  int width = 0, height = 0;                // the current mode, in the screen's own pixels
-  int logicalWidth = 0, logicalHeight = 0;  // the area it stands for in the desktop's layout
+  ScreenLayout layout;
 };
 
 struct Registry {
@@ -31,15 +37,13 @@ void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, co
 
 void Mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
   if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-  auto* screen = static_cast<Screen*>(data);
-  screen->width = width;
-  screen->height = height;
+  static_cast<Screen*>(data)->layout.pixels = {width, height};
 }
 
 void Done(void*, wl_output*) {}
 
 void Scale(void* data, wl_output*, int32_t factor) {
-  static_cast<Screen*>(data)->scale = factor;
+  static_cast<Screen*>(data)->layout.scale = factor;
 }
 
 void OutputName(void*, wl_output*, const char*) {}
@@ -48,12 +52,12 @@ void OutputName(void*, wl_output*, const char*) {}
 constexpr wl_output_listener kOutputListener = {Geometry, Mode,       Done,
                                                 Scale,    OutputName, OutputName};
 
-void LogicalPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  static_cast<Screen*>(data)->layout.logical.moveTo(x, y);
+}
 
 void LogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
-  auto* screen = static_cast<Screen*>(data);
-  screen->logicalWidth = width;
-  screen->logicalHeight = height;
+  static_cast<Screen*>(data)->layout.logical.setSize({width, height});
 }
 
 void LogicalDone(void*, zxdg_output_v1*) {}
@@ -82,16 +86,66 @@ void GlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemoved};
 
-bool Enlarged(const Screen& screen) {
-  // Compared by area, so that a screen turned on its side compares the same.
-  if (screen.logicalWidth > 0 && screen.width > 0)
-    return screen.logicalWidth * screen.logicalHeight < screen.width * screen.height;
-  return screen.scale > 1;  // a compositor without the logical layout: its scale says it
+// Whether any screen's X pixels, `xScale` each way to a logical pixel, are not its own pixels.
+bool AnyScaled(const std::vector<ScreenLayout>& screens, int xScale) {
+  for (const ScreenLayout& screen : screens) {
+    // A compositor without the logical layout: the screen's scale says it.
+    if (screen.logical.isEmpty() || screen.pixels.isEmpty()) {
+      if (screen.scale > 1) return true;
+      continue;
+    }
+    // Compared by area, so that a screen turned on its side compares the same.
+    const QSize x = screen.logical.size() * xScale;
+    if (x.width() * x.height() != screen.pixels.width() * screen.pixels.height()) return true;
+  }
+  return false;
+}
+
+// The X server that DISPLAY names, connected to for the question; nothing where none answers.
+std::optional<XServer> AskXServer() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  std::optional<XServer> found;
+  if (!xcb_connection_has_error(connection)) {
+    if (const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data) {
+      found = XServer{{root->width_in_pixels, root->height_in_pixels}};
+      const xcb_get_property_cookie_t asked =
+          xcb_get_property(connection, false, root->root, XCB_ATOM_RESOURCE_MANAGER,
+                           XCB_ATOM_STRING, 0, kResourcesMax / 4);
+      if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, asked, nullptr)) {
+        found->drawScale =
+            XftScale(QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply)));
+        std::free(reply);
+      }
+    }
+  }
+  xcb_disconnect(connection);
+  return found;
 }
 
 }  // namespace
 
-std::optional<Compositor> AskCompositor() {
+bool ScalesX11Windows(const std::vector<ScreenLayout>& screens, const std::optional<XServer>& x) {
+  QRect layout;
+  for (const ScreenLayout& screen : screens) layout |= screen.logical;
+  if (!x || x->root.isEmpty() || layout.isEmpty()) return AnyScaled(screens, 1);
+  const int xScale =
+      std::max(1, static_cast<int>(std::lround(double(x->root.width()) / layout.width())));
+  return AnyScaled(screens, xScale) || std::abs(x->drawScale - xScale) > 0.01;
+}
+
+double XftScale(const QByteArray& resources) {
+  for (const QByteArray& line : resources.split('\n')) {
+    const int colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed() != "Xft.dpi") continue;
+    bool number = false;
+    const double dpi = line.mid(colon + 1).trimmed().toDouble(&number);
+    if (number && dpi > 0) return dpi / 96;
+  }
+  return 1;
+}
+
+std::optional<Compositor> AskCompositor(bool x11) {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return std::nullopt;
   Registry found;
@@ -107,11 +161,15 @@ std::optional<Compositor> AskCompositor() {
     }
   }
   answered = answered && wl_display_roundtrip(display) >= 0;
+  std::vector<ScreenLayout> layouts;
   for (const Screen& screen : found.screens) {
-    found.compositor.enlargesX11Windows |= Enlarged(screen);
+    layouts.push_back(screen.layout);
     if (screen.logical) zxdg_output_v1_destroy(screen.logical);
     wl_output_destroy(screen.output);
   }
+  // Where no screen is scaled, neither is Xwayland: the X server is asked only where it matters.
+  found.compositor.scalesX11Windows = ScalesX11Windows(layouts, std::nullopt) &&
+                                      ScalesX11Windows(layouts, x11 ? AskXServer() : std::nullopt);
   if (found.outputManager) zxdg_output_manager_v1_destroy(found.outputManager);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);

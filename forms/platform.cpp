@@ -104,10 +104,10 @@ WindowSystemChoice DecideWindowSystem(const WindowSystemEnvironment& environment
   if (environment.platform) return choice;
   QByteArrayList platforms;
   if (environment.display) platforms << "xcb";
-  // X11 keeps the designed window positions, but where the compositor would enlarge an X11 window
+  // X11 keeps the designed window positions, but where the compositor would scale an X11 window
   // it would blur every line of it: there the program draws at the screen's scale. A connection
   // a launcher handed over is the launcher's word that the program is for that compositor.
-  if ((compositor && compositor->enlargesX11Windows) || environment.waylandSocket)
+  if ((compositor && compositor->scalesX11Windows) || environment.waylandSocket)
     platforms.prepend("wayland");
   else if (compositor)
     platforms << "wayland";
@@ -120,7 +120,7 @@ void ChooseWindowSystem() {
   const WindowSystemEnvironment environment = ReadEnvironment();
   userPlatform = environment.platform;
   const std::optional<Compositor> compositor =
-      AsksCompositor(environment) ? AskCompositor() : std::nullopt;
+      AsksCompositor(environment) ? AskCompositor(environment.display) : std::nullopt;
   const WindowSystemChoice choice = DecideWindowSystem(environment, compositor);
   if (choice.none) NoWindowSystem();
   if (choice.leaveFramesToCompositor) qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");

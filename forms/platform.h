@@ -68,7 +68,7 @@ struct WindowSystemChoice {
 
 // Unless the user named a platform: on a Wayland desktop that also serves X11 (Xwayland), X11,
 // where the window manager honours the designed positions; native Wayland where the compositor
-// would show X11 windows enlarged, and so blurred, or where a launcher handed over a connection
+// would show X11 windows scaled, and so blurred, or where a launcher handed over a connection
 // to it. The other is the fallback, should the first turn the connection down. On Wayland, Qt is
 // spared drawing window frames where the compositor draws them. `compositor` holds its answers,
 // where it was asked and answered.

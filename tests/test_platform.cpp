@@ -10,6 +10,8 @@ using namespace forms;
 
 Q_DECLARE_METATYPE(WindowSystemEnvironment)
 Q_DECLARE_METATYPE(std::optional<Compositor>)
+Q_DECLARE_METATYPE(std::vector<ScreenLayout>)
+Q_DECLARE_METATYPE(std::optional<XServer>)
 
 namespace {
 
@@ -112,6 +114,59 @@ class PlatformTest : public QObject {
     QCOMPARE(choice.platforms, platforms);
     QCOMPARE(choice.leaveFramesToCompositor, noFrames);
     QCOMPARE(choice.none, none);
+  }
+
+  // Whether X11 windows are shown scaled, from the screens the compositor describes and the X
+  // server as the program finds it.
+  void x11Scaling_data() {
+    QTest::addColumn<std::vector<ScreenLayout>>("screens");
+    QTest::addColumn<std::optional<XServer>>("x");
+    QTest::addColumn<bool>("scaled");
+    const ScreenLayout plain{{1024, 768}, {0, 0, 1024, 768}};
+    const ScreenLayout twice{{2048, 1536}, {0, 0, 1024, 768}, 2};
+    const ScreenLayout oneAndHalf{{1536, 1152}, {0, 0, 1024, 768}, 2};
+    const ScreenLayout onItsSide{{1536, 2048}, {0, 0, 768, 1024}, 2};
+    const ScreenLayout unlaidTwice{{2048, 1536}, {}, 2};
+    const ScreenLayout besidePlain{{2048, 1536}, {1024, 0, 1024, 768}, 2};
+    const std::optional<XServer> none;
+    QTest::newRow("unscaled") << std::vector{plain} << std::optional(XServer{{1024, 768}}) << false;
+    QTest::newRow("twice, X11 in logical pixels (sway, KWin 5, mutter 49)")
+        << std::vector{twice} << std::optional(XServer{{1024, 768}, 2}) << true;
+    QTest::newRow("twice, Xwayland and the toolkit at the scale (mutter 50)")
+        << std::vector{twice} << std::optional(XServer{{2048, 1536}, 2}) << false;
+    QTest::newRow("twice, Xwayland at the scale, the toolkit not told (no Xft.dpi)")
+        << std::vector{twice} << std::optional(XServer{{2048, 1536}, 1}) << true;
+    QTest::newRow("twice, no X server") << std::vector{twice} << none << true;
+    QTest::newRow("1.5, Xwayland at 2 (mutter 50): made smaller")
+        << std::vector{oneAndHalf} << std::optional(XServer{{2048, 1536}, 2}) << true;
+    QTest::newRow("twice, turned on its side, Xwayland at the scale")
+        << std::vector{onItsSide} << std::optional(XServer{{1536, 2048}, 2}) << false;
+    QTest::newRow("no logical layout, scale 2") << std::vector{unlaidTwice} << none << true;
+    QTest::newRow("a plain screen beside one at 2, Xwayland at 2: the plain one enlarged")
+        << std::vector{plain, besidePlain} << std::optional(XServer{{4096, 1536}, 2}) << true;
+  }
+
+  void x11Scaling() {
+    QFETCH(std::vector<ScreenLayout>, screens);
+    QFETCH(std::optional<XServer>, x);
+    QFETCH(bool, scaled);
+    QCOMPARE(ScalesX11Windows(screens, x), scaled);
+  }
+
+  void xftScale_data() {
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("none") << QByteArray() << 1.0;
+    QTest::newRow("GNOME at 2") << QByteArray("Xft.antialias:\t1\nXft.dpi:\t192\n") << 2.0;
+    QTest::newRow("Plasma at 1.5, spaced") << QByteArray("Xft.dpi: 144\nXcursor.size: 24") << 1.5;
+    QTest::newRow("another program's dpi") << QByteArray("Xterm.dpi:\t192\n") << 1.0;
+    QTest::newRow("not a number") << QByteArray("Xft.dpi:\tlarge\n") << 1.0;
+  }
+
+  void xftScale() {
+    QFETCH(QByteArray, resources);
+    QFETCH(double, scale);
+    QCOMPARE(XftScale(resources), scale);
   }
 };
 
