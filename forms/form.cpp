@@ -152,6 +152,9 @@ void TForm::Show() {
 
 void TForm::Present() {
   window_->show();
+  // A toolkit drawing the frame itself may make it as it shows the window, with no move or
+  // resize to tell (Qt 6.11 on Wayland).
+  FrameMayBeKnown();
   window_->raise();
   window_->activateWindow();
 }
