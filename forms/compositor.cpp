@@ -87,16 +87,21 @@ void GlobalRemoved(void*, wl_registry*, uint32_t) {}
 constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemoved};
 
 // Whether any screen's X pixels, `xScale` each way to a logical pixel, are not its own pixels.
-bool AnyScaled(const std::vector<ScreenLayout>& screens, int xScale) {
+bool AnyScaled(const std::vector<ScreenLayout>& screens, double xScale) {
+  const auto same = [](double x, int pixels) { return std::abs(x - pixels) < 1; };
   for (const ScreenLayout& screen : screens) {
     // A compositor without the logical layout: the screen's scale says it.
     if (screen.logical.isEmpty() || screen.pixels.isEmpty()) {
       if (screen.scale > 1) return true;
       continue;
     }
-    // Compared by area, so that a screen turned on its side compares the same.
-    const QSize x = screen.logical.size() * xScale;
-    if (x.width() * x.height() != screen.pixels.width() * screen.pixels.height()) return true;
+    // The mode is the screen's own, the layout as the screen is turned: either way round.
+    const double width = screen.logical.width() * xScale;
+    const double height = screen.logical.height() * xScale;
+    const QSize pixels = screen.pixels;
+    if (!(same(width, pixels.width()) && same(height, pixels.height())) &&
+        !(same(width, pixels.height()) && same(height, pixels.width())))
+      return true;
   }
   return false;
 }
@@ -129,8 +134,7 @@ bool ScalesX11Windows(const std::vector<ScreenLayout>& screens, const std::optio
   QRect layout;
   for (const ScreenLayout& screen : screens) layout |= screen.logical;
   if (!x || x->root.isEmpty() || layout.isEmpty()) return AnyScaled(screens, 1);
-  const int xScale =
-      std::max(1, static_cast<int>(std::lround(double(x->root.width()) / layout.width())));
+  const double xScale = double(x->root.width()) / layout.width();
   return AnyScaled(screens, xScale) || std::abs(x->drawScale - xScale) > 0.01;
 }
 

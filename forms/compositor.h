@@ -36,10 +36,10 @@ struct XServer {
 // Whether a compositor with these screens would show the program's X11 windows scaled, and so
 // blurred. Xwayland's screen is the screens' logical layout, each logical pixel one X pixel
 // (sway, KWin 5, mutter up to 49) or, where Xwayland is told to draw at the scale itself, as
-// many each way as the highest scale rounded up (mutter 50; KWin 6 where X11 programs scale
-// themselves): the X server's screen against the layout says which. X11 windows are shown
-// pixel for pixel where every screen's X pixels are its own, and drawn at their size where the
-// toolkit draws at Xwayland's scale. `x`: where there is no X server, or it was not asked, the
+// many each way as the highest scale (KWin 6 where X11 programs scale themselves) or that scale
+// rounded up (mutter 50): the X server's screen against the layout says which. X11 windows are
+// shown pixel for pixel where every screen's X pixels are its own, and drawn at their size where
+// the toolkit draws at Xwayland's scale. `x`: where there is no X server, or it was not asked, the
 // layout alone says.
 bool ScalesX11Windows(const std::vector<ScreenLayout>& screens, const std::optional<XServer>& x);
 

@@ -125,7 +125,7 @@ class PlatformTest : public QObject {
     const ScreenLayout plain{{1024, 768}, {0, 0, 1024, 768}};
     const ScreenLayout twice{{2048, 1536}, {0, 0, 1024, 768}, 2};
     const ScreenLayout oneAndHalf{{1536, 1152}, {0, 0, 1024, 768}, 2};
-    const ScreenLayout onItsSide{{1536, 2048}, {0, 0, 768, 1024}, 2};
+    const ScreenLayout onItsSide{{2048, 1536}, {0, 0, 768, 1024}, 2};
     const ScreenLayout unlaidTwice{{2048, 1536}, {}, 2};
     const ScreenLayout besidePlain{{2048, 1536}, {1024, 0, 1024, 768}, 2};
     const std::optional<XServer> none;
@@ -139,6 +139,8 @@ class PlatformTest : public QObject {
     QTest::newRow("twice, no X server") << std::vector{twice} << none << true;
     QTest::newRow("1.5, Xwayland at 2 (mutter 50): made smaller")
         << std::vector{oneAndHalf} << std::optional(XServer{{2048, 1536}, 2}) << true;
+    QTest::newRow("1.5, Xwayland and the toolkit at 1.5 (KWin 6, X11 programs scaling)")
+        << std::vector{oneAndHalf} << std::optional(XServer{{1536, 1152}, 1.5}) << false;
     QTest::newRow("twice, turned on its side, Xwayland at the scale")
         << std::vector{onItsSide} << std::optional(XServer{{1536, 2048}, 2}) << false;
     QTest::newRow("no logical layout, scale 2") << std::vector{unlaidTwice} << none << true;
