@@ -12,8 +12,12 @@ namespace {
 constexpr int kMomentMs = 1000;
 }
 
-FirstFrameWatch::FirstFrameWatch(QWindow& window, std::function<void(QSize)> showAgain)
-    : QObject(&window), window_(window), showAgain_(std::move(showAgain)) {
+FirstFrameWatch::FirstFrameWatch(QWindow& window, std::function<void(QSize)> showAgain,
+                                 std::function<void(QSize)> sizeAgain)
+    : QObject(&window),
+      window_(window),
+      showAgain_(std::move(showAgain)),
+      sizeAgain_(std::move(sizeAgain)) {
   moment_.setSingleShot(true);
   moment_.setInterval(kMomentMs);
   connect(&moment_, &QTimer::timeout, this, [this] {
@@ -38,6 +42,8 @@ bool FirstFrameWatch::eventFilter(QObject*, QEvent* event) {
       }
       showingAgain_ = false;
       drawn_ = false;
+      suspendedYoung_ = false;
+      sinceExposed_.invalidate();
       moment_.stop();
       break;
     case QEvent::Hide:
@@ -45,14 +51,21 @@ bool FirstFrameWatch::eventFilter(QObject*, QEvent* event) {
       break;
     case QEvent::Expose:
       if (window_.isExposed()) {
+        // Exposed again after a suspension that came within the moment of its first exposure:
+        // the compositor's size for the suspended window is given back.
+        if (suspendedYoung_ && sizeAgain_ && window_.size() != exposedAt_) sizeAgain_(shownAt_);
+        suspendedYoung_ = false;
+        if (!sinceExposed_.isValid()) sinceExposed_.start();
+        exposedAt_ = window_.size();
         // The toolkit paints an exposed window as it handles the exposure, and hands the frame
         // to the compositor if the window is still exposed then; a suspension it reads meanwhile
         // keeps the frame back.
         QMetaObject::invokeMethod(
             this, [this] { drawn_ = drawn_ || window_.isExposed(); }, Qt::QueuedConnection);
         moment_.stop();
-      } else if (Waiting() && !moment_.isActive() && CanBeSuspended(window_)) {
-        moment_.start();
+      } else if (CanBeSuspended(window_)) {
+        suspendedYoung_ = sinceExposed_.isValid() && sinceExposed_.elapsed() < kMomentMs;
+        if (Waiting() && !moment_.isActive()) moment_.start();
       }
       break;
     default:
