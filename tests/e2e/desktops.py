@@ -285,6 +285,7 @@ class Sway:
         self.scale = float(os.environ.get("DORVANTA_DESKTOP_SCALE", "1"))
         # Where the session serves X11 too, the game chooses it on an unscaled screen.
         self.default_platform = "xcb" if name == "xwayland" else "wayland"
+        self.x11 = None  # Xwayland, asked once an X11 window takes the focus
 
     def _nodes(self):
         tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
@@ -351,6 +352,19 @@ class Sway:
 
     def focus(self, window):
         self._command(window, "focus")
+        node = self._node(window)
+        if node["shell"] != "xwayland":
+            return
+        # sway gives an X11 window the focus through its X window manager, over its own
+        # connection to Xwayland, while a key from the VNC server comes on Wayland's: on a busy
+        # machine Xwayland may take the key first and give it to the window focused before.
+        if self.x11 is None:
+            self.x11 = xdisplay.Display()
+
+        def focused():
+            focus = self.x11.get_input_focus().focus
+            return getattr(focus, "id", None) == node["window"]
+        wait_or_fail(focused, "the X server to give the window the focus", 10)
 
     def close(self, window):
         self._command(window, "kill")
