@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktops import connect, wait_for  # noqa: E402
+from desktops import connect, wait_or_fail  # noqa: E402
 
 DESKTOP_NAME, GAME, MINIMAL = sys.argv[1:4]
 RUNS = int(sys.argv[4]) if len(sys.argv) > 4 else 30
@@ -89,14 +89,14 @@ class Compositor:
 
     def learn(self, program, process):
         """Adds the place where the running program's window shows its blue water."""
-        window = wait_for(lambda: (self.desktop.find(TITLES[program], process.pid)
+        window = wait_or_fail(lambda: (self.desktop.find(TITLES[program], process.pid)
                                    or [None])[0], f"a window of {program}")
 
         def painted():
             x, y, _, _ = self.desktop.client_rect(window)
             at = (x + BLUE_AT[0], y + BLUE_AT[1])
             return at if self.blue([at]) else None
-        at = wait_for(painted, f"the blue water of {program}")
+        at = wait_or_fail(painted, f"the blue water of {program}")
         if at not in self.known[program]:
             self.known[program].append(at)
 
