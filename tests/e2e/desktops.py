@@ -353,6 +353,8 @@ class Sway:
     def focus(self, window):
         self._command(window, "focus")
         node = self._node(window)
+        if node is None:
+            raise AssertionError(f"window {window} is gone: nothing to focus")
         if node["shell"] != "xwayland":
             return
         # sway gives an X11 window the focus through its X window manager, over its own

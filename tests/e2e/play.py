@@ -263,6 +263,11 @@ def run(tests):
             test()
         except Exception as error:  # a timeout (explained as it came) or a tool failing
             check(False, f"{test.__name__}: {error}")
+            # A program that ended meanwhile is often what the failure is about.
+            for process in STARTED:
+                if process.poll():
+                    print(f"     program {process.pid} had ended with status "
+                          f"{process.returncode}", flush=True)
         end_started()
         if not DISPLAY_GONE:
             DESKTOP.release(1)  # a button a failed test left held
