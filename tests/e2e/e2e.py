@@ -461,6 +461,10 @@ def test_resized_then_suspended():
                                   "the Objectives window's size")
         _, _, width, height = DESKTOP.outer_rect(obje)
         DESKTOP.resize_window(obje, width + 60, height + 40)
+        # The new size comes once the program has drawn it: on a busy machine, later than the
+        # old one takes to look steady.
+        wait_or_fail(lambda: DESKTOP.client_rect(obje)[2:] != first,
+                     "the Objectives window to change size", 10)
         resized = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
                                     "the Objectives window resized")
         check(resized == (first[0] + 60, first[1] + 40),
