@@ -12,6 +12,7 @@
 #include "drag.h"
 #include "exception.h"
 #include "first_frame.h"
+#include "frame_answer.h"
 #include "look.h"
 #include "menu.h"
 #include "platform.h"
@@ -95,6 +96,7 @@ void TApplication::Initialize(const TProgramDescription& program) {
   InstallAccessibility();
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(this);
+  FrameAnswerGate::InstallWhereNeeded();
 }
 
 void TApplication::SetTitle(const QString& title) {

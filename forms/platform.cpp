@@ -9,8 +9,10 @@
 #include <wayland-client-core.h>
 #include <QByteArrayList>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QRect>
 #include <QScreen>
+#include <QVersionNumber>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +67,10 @@ bool CanActivateOwnWindows() {
 
 bool ToolkitTeardownMayHang() {
   return OnWayland();
+}
+
+bool HidingRacesFrameAnswer() {
+  return OnWayland() && QLibraryInfo::version() < QVersionNumber(6, 4, 3);
 }
 
 bool CanBeSuspended(QWindow& window) {
