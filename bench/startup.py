@@ -90,7 +90,7 @@ class Compositor:
     def learn(self, program, process):
         """Adds the place where the running program's window shows its blue water."""
         window = wait_or_fail(lambda: (self.desktop.find(TITLES[program], process.pid)
-                                   or [None])[0], f"a window of {program}")
+                                       or [None])[0], f"a window of {program}")
 
         def painted():
             x, y, _, _ = self.desktop.client_rect(window)
