@@ -225,16 +225,18 @@ class X11:
 
     def raise_window(self, window):
         """Brings a window to the top without activating it. A window manager restacks in its
-        own time, and says so in its stacking list: awaited for two seconds at most."""
+        own time, and says so in its stacking list: awaited, ten seconds at most; a raise that
+        does not come fails the test there, not at the drop on the window meant to be covered."""
         xdo("windowraise", window)
         self.display.sync()
-        end = time.monotonic() + 2
-        while self.window_manager and time.monotonic() < end:
+        if not self.window_manager:
+            return
+
+        def on_top():
             stacking = self.root.get_full_property(self.atoms["_NET_CLIENT_LIST_STACKING"],
                                                    X.AnyPropertyType)
-            if stacking and stacking.value[-1] == window:
-                return
-            time.sleep(0.05)
+            return stacking and stacking.value[-1] == window
+        wait_or_fail(on_top, "the window manager to raise the window", 10)
 
     def move(self, x, y):
         xdo("mousemove", x, y)
