@@ -12,7 +12,6 @@
 #include "drag.h"
 #include "exception.h"
 #include "first_frame.h"
-#include "frame_answer.h"
 #include "look.h"
 #include "menu.h"
 #include "platform.h"
@@ -96,7 +95,6 @@ void TApplication::Initialize(const TProgramDescription& program) {
   InstallAccessibility();
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(this);
-  FrameAnswerGate::InstallWhereNeeded();
 }
 
 void TApplication::SetTitle(const QString& title) {

@@ -9,10 +9,8 @@
 #include <wayland-client-core.h>
 #include <QByteArrayList>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QRect>
 #include <QScreen>
-#include <QVersionNumber>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -67,10 +65,6 @@ bool CanActivateOwnWindows() {
 
 bool ToolkitTeardownMayHang() {
   return OnWayland();
-}
-
-bool HidingRacesFrameAnswer() {
-  return OnWayland() && QLibraryInfo::version() < QVersionNumber(6, 4, 3);
 }
 
 bool CanBeSuspended(QWindow& window) {

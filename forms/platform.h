@@ -32,13 +32,6 @@ bool CanActivateOwnWindows();
 // go may end its process without that teardown (EndProcessNow).
 bool ToolkitTeardownMayHang();
 
-// Qt 6.4.2's Wayland plugin reads the compositor's answer to a window's last frame on a thread
-// of its own, and frees it there without the lock under which hiding the window frees it too: a
-// window hidden just as that answer is read has it freed twice, and the process aborts in the
-// Wayland library. Qt 6.4.3 mended it. There a window is hidden only once the answer is in
-// (FrameAnswerGate).
-bool HidingRacesFrameAnswer();
-
 // A Wayland compositor may suspend a window that has not shown its first frame yet (mutter 48
 // does once the window is 3 s old: a slow start), and Qt 6.8 then draws nothing into it: the
 // window would never show (see FirstFrameWatch). Only a window whose shell surface has the
