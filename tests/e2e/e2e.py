@@ -77,10 +77,9 @@ def check_keys_unrepeated(game):
         told = subprocess.run(["xset", "q"], capture_output=True, text=True).stdout
         unrepeated = re.search(r"auto repeat:\s+off", told) is not None
     else:
-        records.said(game.stderr_path)
-        with open(records.protocol_path(game.stderr_path)) as log:
-            # libwayland 1.21 names an object wl_keyboard@3, later ones wl_keyboard#3.
-            rates = re.findall(r"wl_keyboard[#@]\d+\.repeat_info\((\d+),", log.read())
+        told = subprocess.run([os.path.join(HERE, "keyboard-repeat")], capture_output=True,
+                              text=True, timeout=30, env=game_environment())
+        rates = [line.split()[0] for line in told.stdout.splitlines()]
         unrepeated = rates != [] and set(rates) == {"0"}
     check(unrepeated, "the desktop repeats no key held")
 
