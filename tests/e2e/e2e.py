@@ -478,11 +478,17 @@ def test_resized_then_suspended():
         game.quiet()
 
 
-def surfaces(game):
-    """How many toplevel surfaces the program made: its protocol log's get_toplevel requests."""
+def requests(game, request):
+    """How many times the program made a request (a pattern of its name, interface first), by
+    its protocol log; the game must have been started with protocol=True."""
     records.said(game.stderr_path)
     with open(records.protocol_path(game.stderr_path)) as log:
-        return len(re.findall(r"-> xdg_surface[#@]\d+\.get_toplevel\(", log.read()))
+        return len(re.findall(rf"-> {request}\(", log.read()))
+
+
+def surfaces(game):
+    """How many toplevel surfaces the program made."""
+    return requests(game, r"xdg_surface[#@]\d+\.get_toplevel")
 
 
 def kept_out_of_sight(send_away, bring_back):
@@ -509,7 +515,8 @@ def kept_out_of_sight(send_away, bring_back):
 
     # The program starts once the desktop's rule for its process is in place.
     wait = 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$1"'
-    game = Game(command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight)
+    game = Game(command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight,
+                protocol=True)
     folder.cleanup()
     check(game.others() == [], "and is the only one shown when the player brings it")
     game.pour(1, 2, (3, 5, 0))

@@ -67,12 +67,12 @@ def explain(what):
 desktops.ON_TIMEOUT = lambda what: explain(f"{RUNNING[0]}: timed out waiting for {what}")
 
 
-def game_environment(env=None, unset=()):
+def game_environment(env=None, unset=(), protocol=False):
     """The tests' environment with the given changes; the platform is the program's to choose
-    unless a test names one."""
+    unless a test names one. protocol: the program logs its Wayland protocol (records.LOGGING)."""
     environment = {k: v for k, v in os.environ.items()
                    if k != "QT_QPA_PLATFORM" and k not in unset}
-    environment.update(records.LOGGING)
+    environment.update(records.LOGGING if protocol else {})
     environment.update(env or {})
     return environment
 
@@ -80,13 +80,14 @@ def game_environment(env=None, unset=()):
 class Game:
     latest = None  # the game started last
     def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
-                 shown_by=None, started=None):
+                 shown_by=None, started=None, protocol=False):
         """placed: what tells that a window manager placing windows in steps has done so with
         the main window, where the tests know it does. shown_by: the process the desktop takes
         the windows for, where the program reaches it through another one. started: what the
         test does once the program is started, before its main window is looked for on the
-        screen (given the game)."""
-        environment = game_environment(env, unset)
+        screen (given the game). protocol: the program logs its Wayland protocol, for a test
+        that reads the log."""
+        environment = game_environment(env, unset, protocol)
         self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,

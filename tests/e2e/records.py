@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """What a program under test said, and what explains a wait that timed out.
 
-Every start of the program has the Wayland library log its protocol (WAYLAND_DEBUG=1) into its
-standard error; the log is kept in a file of its own, beside what the program said."""
+A start that asks for it (LOGGING) has the Wayland library log its protocol (WAYLAND_DEBUG=1) into
+the program's standard error; the log is kept in a file of its own, beside what the program said.
+The others run the program as a player's desktop starts it: the log slows every request and
+changes the order in which the program's threads meet."""
 
 import os
 import re
@@ -18,7 +20,8 @@ LOGGING = {"WAYLAND_DEBUG": "1"}
 # The window surfaces LeakSanitizer kept out as libwayland's (lsan.supp), by its list of the
 # suppressions used; and the events of the protocol log that name a surface the program had
 # destroyed by the time they were dispatched (the library passes nil), each of which makes
-# libwayland keep that surface.
+# libwayland keep that surface. Only the program's own log has them: a kept surface is one whose
+# event the program read before destroying the surface and dispatched after.
 KEPT_SURFACES = re.compile(r"^ *(\d+) +\d+ QtWaylandClient::QWaylandDisplay::createSurface$", re.M)
 NAMING_DESTROYED = re.compile(r"\bwl_(?:keyboard|pointer)[#@]\d+\.(?:enter|leave)\(\d+, nil\b")
 
@@ -36,8 +39,9 @@ def unexplained_surfaces(kept_out, protocol):
 
 def said(stderr_path):
     """What the program said on standard error, its own words only, and LeakSanitizer's list of
-    the toolkit's leaks it kept out; window surfaces kept out that the protocol log does not
-    explain are said too, as a leak. The protocol log goes to the file beside (.protocol)."""
+    the toolkit's leaks it kept out. Where the program logged its protocol, window surfaces kept
+    out that the log does not explain are said too, as a leak; where it did not, they are taken
+    as lsan.supp takes them. The protocol log goes to the file beside (.protocol)."""
     with open(stderr_path, "rb") as stderr:
         text = stderr.read().decode(errors="replace")
     protocol = "".join(m.group(0) for m in PROTOCOL.finditer(text))
@@ -46,8 +50,8 @@ def said(stderr_path):
             log.write(protocol)
     words = PROTOCOL.sub("", text)
     kept_out = SUPPRESSIONS.findall(words)
-    own = "\n".join(filter(None, (SUPPRESSIONS.sub("", words).strip(),
-                                   unexplained_surfaces(kept_out, protocol))))
+    unexplained = unexplained_surfaces(kept_out, protocol) if protocol else ""
+    own = "\n".join(filter(None, (SUPPRESSIONS.sub("", words).strip(), unexplained)))
     return own, kept_out
 
 
