@@ -156,7 +156,16 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
     return RouteKey(watched, static_cast<QKeyEvent&>(*event));
   // Closing the main window ends the program; any other window is only hidden.
-  if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) Terminate();
+  if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) {
+    Terminate();
+    // Where the program may end without the toolkit's teardown, the window stays as it stands
+    // until the end: hidden, Qt 6.4.2's Wayland plugin destroys the window's frame callback
+    // while its frame thread may be destroying the same one, which aborts the process.
+    if (ToolkitTeardownMayHang()) {
+      event->ignore();
+      return true;
+    }
+  }
   if (pendingMenuAction_) AwaitMainWindow(watched, *event);
   return false;
 }

@@ -553,6 +553,22 @@ def test_close_box_mid_drag():
     check(code == 0, f"the close box ends a game mid-drag with exit code 0 (is {code})")
 
 
+def test_closed_with_the_window_standing():
+    """On Wayland, where the program ends without the toolkit's teardown, the close request
+    ends it with its window as it stands: taken down first, the window's frame callback is
+    destroyed while the toolkit's frame thread may be destroying it too (Qt 6.4.2 aborts)."""
+    game = Game(protocol=True)
+    # A frame just drawn, its callback outstanding, as when a player closes after a move.
+    game.pour(1, 2, (3, 5, 0))
+    DESKTOP.close(game.window)
+    code = game.exit_code()
+    check(code == 0, f"the close request ends the program with exit code 0 (is {code})")
+    destroyed = requests(game, r"xdg_toplevel[#@]\d+\.destroy")
+    check(destroyed == 0, f"the window goes with the process, not taken down before it "
+          f"(toplevels destroyed: {destroyed})")
+    game.quiet()
+
+
 def test_hostile_arguments():
     plain = Game()
     x, y, w, h = DESKTOP.client_rect(plain.window)
@@ -630,7 +646,7 @@ def main():
             tests += [test_framing_in_steps, test_framing_in_steps_at_twice_the_size,
                       test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland":
-        tests.append(test_suspended_before_first_frame)
+        tests += [test_suspended_before_first_frame, test_closed_with_the_window_standing]
         if DESKTOP.name in ("sway", "gnome"):
             tests.append(test_mapped_out_of_sight)
         if DESKTOP.name == "gnome":
