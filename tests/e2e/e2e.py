@@ -408,7 +408,12 @@ def suspending(*options):
         yield proxy, socket
     finally:
         proxy.terminate()
-        proxy.wait()
+        try:
+            proxy.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            print("     the suspending proxy ignored SIGTERM for 10 s: killed", flush=True)
+            proxy.kill()
+            proxy.wait()
         folder.cleanup()
 
 
