@@ -73,6 +73,7 @@ def check_platform(window, platform):
 def check_keys_unrepeated(game):
     """The desktop repeats no key held, so that a key held until the program answers is one
     press, as a hand's is, and nothing a repeat brings about can pass a test."""
+    why = ""
     if DESKTOP.platform(game.window) == "xcb":
         told = subprocess.run(["xset", "q"], capture_output=True, text=True).stdout
         unrepeated = re.search(r"auto repeat:\s+off", told) is not None
@@ -81,7 +82,8 @@ def check_keys_unrepeated(game):
                               text=True, timeout=30, env=game_environment())
         rates = [line.split()[0] for line in told.stdout.splitlines()]
         unrepeated = rates != [] and set(rates) == {"0"}
-    check(unrepeated, "the desktop repeats no key held")
+        why = told.stderr.strip()
+    check(unrepeated, "the desktop repeats no key held" + (f" ({why})" if why else ""))
 
 
 def check_frame_at(window, what, left, top):
