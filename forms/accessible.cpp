@@ -2,21 +2,42 @@
 #include "accessible.h"
 
 #include <QAccessibleWidget>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+#include <QtGlobal>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "application.h"
 #include "control.h"
 #include "control_widget.h"
+#include "dispatch.h"
+#include "drag.h"
+#include "form.h"
 #include "statusbar.h"
 
 namespace forms {
 
 namespace {
 
+const TStatusBar* AsStatusBar(const TWinControl* control) {
+  return dynamic_cast<const TStatusBar*>(control);
+}
+
+// The graphic children that assistive technology sees, bottom to top.
+std::vector<TControl*> Parts(const TWinControl& control) {
+  std::vector<TControl*> parts = control.GraphicControls();
+  std::erase_if(parts, [](const TControl* part) { return part->AccessibleHidden(); });
+  return parts;
+}
+
 // One part of a windowed control that is not a widget: a graphic child or a status bar panel.
 // It holds no pointer to the part itself, only its index, so a part that went away is no harm.
-class PartAccessible : public QAccessibleInterface {
+class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   PartAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
 
@@ -49,9 +70,45 @@ class PartAccessible : public QAccessibleInterface {
     if (!isValid()) return {};
     return QRect(owner_->mapToGlobal(PartRect().topLeft()), PartRect().size());
   }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+  }
+
+  // The drops a mouse drag of the part could make now, each an action.
+  QStringList actionNames() const override {
+    QStringList names;
+    if (TControl* part = Graphic(); part && drag::CouldStart(*part))
+      for (const TControl::AccessibleDrop& drop : part->AccessibleDrops()) names << drop.name;
+    return names;
+  }
+  QString localizedActionName(const QString& name) const override { return name; }
+  QString localizedActionDescription(const QString& name) const override { return name; }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString& name) override {
+    if (!actionNames().contains(name)) return;
+    // After the answer to the screen reader: the drop may open a modal box, whose loop would
+    // hold that answer back for as long as the box is open.
+    QMetaObject::invokeMethod(
+        qApp,
+        [owner = owner_, index = index_, name] {
+          if (!owner) return;
+          const PartAccessible part(owner, index);
+          TControl* source = part.Graphic();
+          if (!source) return;
+          for (const TControl::AccessibleDrop& drop : source->AccessibleDrops())
+            if (drop.name == name) return drag::Perform(*source, *drop.target);
+        },
+        Qt::QueuedConnection);
+  }
 
  private:
   TWinControl* Control() const { return owner_ ? TWinControl::FromHandle(owner_) : nullptr; }
+  TControl* Graphic() const {
+    const TWinControl* control = Control();
+    if (!isValid() || AsStatusBar(control)) return nullptr;
+    return Parts(*control)[index_];
+  }
   int Count() const;
   QString Name() const;
   QString Value() const;
@@ -62,40 +119,36 @@ class PartAccessible : public QAccessibleInterface {
   int index_;
 };
 
-const TStatusBar* AsStatusBar(const TWinControl* control) {
-  return dynamic_cast<const TStatusBar*>(control);
-}
-
 int PartAccessible::Count() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelCount();
-  return int(control->GraphicControls().size());
+  return int(Parts(*control).size());
 }
 
 QString PartAccessible::Name() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelAccessibleName(index_);
-  const TControl* part = control->GraphicControls()[index_];
+  const TControl* part = Parts(*control)[index_];
   return part->AccessibleName().isEmpty() ? part->Caption() : part->AccessibleName();
 }
 
 QString PartAccessible::Value() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelText(index_);
-  const TControl* part = control->GraphicControls()[index_];
+  const TControl* part = Parts(*control)[index_];
   return part->AccessibleValue ? part->AccessibleValue() : part->Caption();
 }
 
 QRect PartAccessible::PartRect() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelRect(index_);
-  return control->GraphicControls()[index_]->VisibleRect();
+  return Parts(*control)[index_]->VisibleRect();
 }
 
 bool PartAccessible::PartEnabled() const {
   const TWinControl* control = Control();
   if (AsStatusBar(control)) return true;
-  return control->GraphicControls()[index_]->Enabled();
+  return Parts(*control)[index_]->Enabled();
 }
 
 // A windowed control of the layer: its widget children first, then its parts.
@@ -137,7 +190,7 @@ class WindowedAccessible : public QAccessibleWidget {
     const TWinControl* control = TWinControl::FromHandle(widget());
     if (!control || control->Handle() != widget()) return 0;
     if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelCount();
-    return int(control->GraphicControls().size());
+    return int(Parts(*control).size());
   }
   // Parts are made once each and registered, so the toolkit owns them and ids stay stable.
   QAccessibleInterface* Part(int index) const {
@@ -153,18 +206,169 @@ class WindowedAccessible : public QAccessibleWidget {
   mutable std::map<int, QAccessible::Id> parts_;
 };
 
+// A form's window: the main window is a frame, the program's other windows are dialogs that
+// stand beside it. Either is titled with its caption.
+class FormAccessible : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(QWidget* window)
+      : QAccessibleWidget(window, Application && Application->MainForm() &&
+                                          Application->MainForm()->Window() == window
+                                      ? QAccessible::Window
+                                      : QAccessible::Dialog) {}
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Before Qt 6.8 the toolkit has no announcements: a notification that shows is what screen
+// readers speak of a window they are not looking at. One per window, outside its children.
+class NotificationAccessible : public QAccessibleInterface {
+ public:
+  explicit NotificationAccessible(QWidget* window) : window_(window) {}
+  bool isValid() const override { return window_; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return window_ ? QAccessible::queryAccessibleInterface(window_) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::State state() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? text_ : QString();
+  }
+  void setText(QAccessible::Text, const QString& text) override { text_ = text; }
+  QRect rect() const override { return {}; }
+
+ private:
+  QPointer<QWidget> window_;
+  QString text_;
+};
+
+QAccessibleInterface* NotificationOf(QWidget* window) {
+  static std::map<const QWidget*, QAccessible::Id> notifications;
+  QAccessible::Id& id = notifications[window];
+  if (!id || !QAccessible::accessibleInterface(id)) {
+    auto* notification = new NotificationAccessible(window);
+    QAccessible::registerAccessibleInterface(notification);
+    id = QAccessible::uniqueId(notification);
+    QObject::connect(window, &QObject::destroyed, [window] {
+      const auto it = notifications.find(window);
+      if (it == notifications.end()) return;
+      QAccessible::deleteAccessibleInterface(it->second);
+      notifications.erase(it);
+    });
+  }
+  return QAccessible::accessibleInterface(id);
+}
+#endif
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || className != QLatin1String("QWidget")) return nullptr;
+  if (widget->isWindow() && TForm::FromWindow(widget)) return new FormAccessible(widget);
   TWinControl* control = TWinControl::FromHandle(widget);
   if (!control || control->Handle() != widget) return nullptr;
   return new WindowedAccessible(widget);
 }
 
+// What SpokenChanges watches, in the order it was marked: controls, and status bar panels.
+struct Spoken {
+  const TControl* control;
+  int panel;  // -1 for the control itself
+};
+
+std::vector<Spoken>& Watched() {
+  static std::vector<Spoken> watched;
+  return watched;
+}
+
+QString SpokenText(const Spoken& spoken) {
+  if (spoken.panel < 0) return spoken.control->SpokenText();
+  const auto* bar = static_cast<const TStatusBar*>(spoken.control);
+  return bar->PanelText(spoken.panel).trimmed();
+}
+
+QStringList SpokenTexts() {
+  QStringList texts;
+  for (const Spoken& spoken : Watched()) texts << SpokenText(spoken);
+  return texts;
+}
+
+QWidget* WindowOf(const TControl& control) {
+  const TControl* root = &control;
+  while (root->Parent()) root = root->Parent();
+  if (!root->IsWindowed()) return nullptr;
+  QWidget* handle = static_cast<const TWinControl*>(root)->Handle();
+  return handle ? handle->window() : nullptr;
+}
+
+int depth = 0;  // handler calls under way, one inside another
+
 }  // namespace
 
 void InstallAccessibility() {
   QAccessible::installFactory(Factory);
+}
+
+void NotifyPartChanged(const TControl& part, QAccessible::Event type) {
+  TWinControl* owner = part.Parent();
+  if (!owner || !owner->Handle() || part.AccessibleHidden()) return;
+  // Graphic children come after the widget children among the parent's accessible children.
+  const std::vector<TControl*> parts = Parts(*owner);
+  const auto at = std::find(parts.begin(), parts.end(), &part);
+  QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(owner->Handle());
+  QAccessibleEvent event(owner->Handle(), type);
+  event.setChild(parent->childCount() - int(parts.size()) + int(at - parts.begin()));
+  QAccessible::updateAccessibility(&event);
+  // The parent may speak of what it holds (a bottle of its water).
+  if (owner->AccessibleValue) {
+    QAccessibleEvent changed(owner->Handle(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void Announce(QWidget* window, const QString& text) {
+  if (!window || text.isEmpty() || !QAccessible::isActive()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(window, text);
+  QAccessible::updateAccessibility(&event);
+#else
+  QAccessibleInterface* notification = NotificationOf(window);
+  notification->setText(QAccessible::Name, text);
+  QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+#endif
+}
+
+void WatchSpoken(const TControl* control, int panel) {
+  Watched().push_back({control, panel});
+}
+
+void ForgetSpoken(const TControl* control) {
+  std::erase_if(Watched(), [control](const Spoken& s) { return s.control == control; });
+}
+
+SpokenChanges::SpokenChanges() noexcept : outermost_(depth++ == 0) {
+  if (outermost_ && QAccessible::isActive()) before_ = SpokenTexts();
+}
+
+void SpokenChanges::Speak() noexcept {
+  if (!open_) return;
+  open_ = false;
+  --depth;
+  if (!outermost_ || before_.isEmpty()) return;
+  const QStringList after = SpokenTexts();
+  if (after.size() != before_.size()) return;  // the watched set itself changed: nothing to say
+  QStringList changed;
+  QWidget* window = nullptr;
+  for (qsizetype i = 0; i < after.size(); ++i) {
+    if (after[i] == before_[i] || after[i].isEmpty()) continue;
+    changed << after[i];
+    if (!window) window = WindowOf(*Watched()[i].control);
+  }
+  if (!changed.isEmpty()) Announce(window, changed.join(QStringLiteral(". ")) + u'.');
 }
 
 }  // namespace forms

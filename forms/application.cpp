@@ -207,9 +207,14 @@ void TApplication::InMainWindow(std::function<void()> action) {
 }
 
 bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {
-  // Only keys from the keyboard, and each once: at its first receiver, before it travels up.
+  // Each key once: at its first receiver, before it travels up. A key need not come straight
+  // from the keyboard: while a screen reader listens, the toolkit's accessibility bridge holds
+  // each key back, asks the reader, and delivers the ones it did not take again, as a copy sent
+  // by the program. An open popup menu is the one other sender: it hands its menu bar the keys
+  // it does not use, and those were the menu's.
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (!widget || !mainForm_ || !mainForm_->Menu() || !key.spontaneous()) return false;
+  if (!widget || !mainForm_ || !mainForm_->Menu() || QApplication::activePopupWidget())
+    return false;
   TForm* form = TForm::FromWindow(widget->window());
   const QWidget* first = widget->window()->focusWidget();
   if (!form || widget != (first ? first : widget->window())) return false;

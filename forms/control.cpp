@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "accessible.h"
 #include "control_widget.h"
 #include "dispatch.h"
 #include "drag.h"
@@ -44,6 +45,7 @@ void Erase(std::vector<T*>& list, T* item) {
 // ---- TControl
 
 TControl::~TControl() {
+  ForgetSpoken(this);
   if (parent_) {
     Erase(parent_->controls_, this);
     parent_->InvalidateClient(bounds_);
@@ -69,20 +71,22 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (bounds_ != old) BoundsChanged(old);
 }
 
-void TControl::NotifyAccessible(QAccessible::Event type) {
+void TControl::NotifyAccessible(QAccessible::Event type) const {
   if (!parent_ || IsWindowed() || !QAccessible::isActive()) return;
-  // Graphic children come after the widget children among the parent's accessible children.
-  const std::vector<TControl*> siblings = parent_->GraphicControls();
-  const auto at = std::find(siblings.begin(), siblings.end(), this);
-  QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(parent_->Handle());
-  QAccessibleEvent event(parent_->Handle(), type);
-  event.setChild(parent->childCount() - int(siblings.size()) + int(at - siblings.begin()));
-  QAccessible::updateAccessibility(&event);
-  // The parent may speak of what it holds (a bottle of its water).
-  if (parent_->AccessibleValue) {
-    QAccessibleEvent changed(parent_->Handle(), QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-  }
+  NotifyPartChanged(*this, type);
+}
+
+void TControl::SetAccessibleLive(bool live) {
+  if (accessibleLive_ == live) return;
+  accessibleLive_ = live;
+  live ? WatchSpoken(this) : ForgetSpoken(this);
+}
+
+QString TControl::SpokenText() const {
+  const QString value = AccessibleValue ? AccessibleValue() : Caption();
+  const QString name = accessibleName_;
+  if (name.isEmpty() || value.isEmpty()) return name.isEmpty() ? value : name;
+  return name + QStringLiteral(": ") + value;
 }
 
 void TControl::BoundsChanged(const QRect& old) {

@@ -70,6 +70,26 @@ class TControl : public TComponent {
   const QString& AccessibleName() const { return accessibleName_; }
   void SetAccessibleName(const QString& name) { accessibleName_ = name; }
   std::function<QString()> AccessibleValue;
+  // A line that another control reads out as part of its own text is left out.
+  bool AccessibleHidden() const { return accessibleHidden_; }
+  void SetAccessibleHidden(bool hidden) { accessibleHidden_ = hidden; }
+  // Spoken whenever a handler changes it, as "name: value", for a player who cannot see it
+  // change: see SpokenChanges.
+  bool AccessibleLive() const { return accessibleLive_; }
+  void SetAccessibleLive(bool live);
+  // What a mouse drag of this control onto another does, offered to assistive technology as an
+  // action of this control, with the action's name. Performed, it is the press and the drop a
+  // mouse makes, through the same handlers; offered only while a press could start a drag.
+  struct AccessibleDrop {
+    TControl* target;
+    QString name;
+  };
+  void AddAccessibleDrop(TControl& target, const QString& name) {
+    accessibleDrops_.push_back({&target, name});
+  }
+  const std::vector<AccessibleDrop>& AccessibleDrops() const { return accessibleDrops_; }
+  // The text SpokenChanges compares and speaks; empty for a control that says nothing.
+  QString SpokenText() const;
 
   // Starts a control-level drag of this control (always at once: the press is the start).
   void BeginDrag(bool Immediate);
@@ -94,7 +114,7 @@ class TControl : public TComponent {
   virtual void BoundsChanged(const QRect& old);
   virtual void FontChanged() {}
   // Tells screen readers that the name or the value of a graphic control changed.
-  void NotifyAccessible(QAccessible::Event type);
+  void NotifyAccessible(QAccessible::Event type) const;
   void Invalidate();
 
  private:
@@ -105,6 +125,9 @@ class TControl : public TComponent {
   bool loaded_ = false;
   QString caption_;
   QString accessibleName_;
+  bool accessibleHidden_ = false;
+  bool accessibleLive_ = false;
+  std::vector<AccessibleDrop> accessibleDrops_;
   std::optional<TFont> font_;
   std::optional<TColor> color_;
   TAlign align_ = alNone;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "component.h"
 #include "control.h"
 #include "dispatch.h"
 #include "platform.h"
@@ -48,6 +49,13 @@ bool Accepts(const Target& target, TControl& source, TDragState state) {
   return accept;
 }
 
+QWidget* WindowOf(const TControl& control) {
+  const TControl* root = &control;
+  while (root->Parent()) root = root->Parent();
+  if (!root->IsWindowed()) return nullptr;
+  return static_cast<const TWinControl*>(root)->Handle()->window();
+}
+
 class Tracker : public QObject {
  public:
   using QObject::QObject;
@@ -55,13 +63,13 @@ class Tracker : public QObject {
 
   void Begin(TControl& source) {
     if (Active()) return;
-    TControl* root = &source;
-    while (root->Parent()) root = root->Parent();
-    if (!root->IsWindowed()) return;
-    QWidget* window = static_cast<TWinControl*>(root)->Handle()->window();
+    QWidget* window = WindowOf(source);
+    if (!window) return;
     source_ = &source;
     window_ = window;
     target_ = {};
+    tracking_ = !performing_;
+    if (!tracking_) return;  // assistive technology drops at once: no pointer to follow
     // Where the program can, the window captures the pointer until the drag ends.
     grabbing_ = CanGrabPointer();
     if (grabbing_) window->grabMouse();
@@ -71,12 +79,32 @@ class Tracker : public QObject {
 
   void Finish() {
     if (!Active()) return;
-    qApp->removeEventFilter(this);
-    if (grabbing_ && window_) window_->releaseMouse();
-    QApplication::restoreOverrideCursor();
+    if (tracking_) {
+      qApp->removeEventFilter(this);
+      if (grabbing_ && window_) window_->releaseMouse();
+      QApplication::restoreOverrideCursor();
+    }
     source_ = nullptr;
     window_ = nullptr;
     target_ = {};
+    grabbing_ = tracking_ = false;
+  }
+
+  void Perform(TControl& source, TControl& target) {
+    if (!CouldStart(source) || !WindowOf(target)) return;
+    performing_ = true;
+    const QPoint centre = source.BoundsRect().size().isEmpty()
+                              ? QPoint()
+                              : QRect(QPoint(), source.BoundsRect().size()).center();
+    Dispatch(source.OnMouseDown, &source, TMouseButton::mbLeft, TShiftState(), centre.x(),
+             centre.y());
+    performing_ = false;
+    if (source_ != &source) return Finish();  // the press started no drag of it
+    // Over the target's client area, as a release there would be.
+    const QRect client =
+        target.IsWindowed() ? static_cast<TWinControl&>(target).ClientRect() : target.BoundsRect();
+    target_ = {&target, QRect(QPoint(), client.size()).center()};
+    Drop();
   }
 
  protected:
@@ -149,6 +177,8 @@ class Tracker : public QObject {
   TControl* source_ = nullptr;
   QPointer<QWidget> window_;
   bool grabbing_ = false;
+  bool tracking_ = false;    // the pointer is followed until the left button's release
+  bool performing_ = false;  // a press made for assistive technology
   Target target_;
 };
 
@@ -169,6 +199,21 @@ bool Active() {
 }
 void Cancel() {
   TheTracker().Finish();
+}
+
+bool CouldStart(const TControl& source) {
+  // A press reaches a graphic control where it shows and takes the mouse, in a window that
+  // nothing blocks, with every control around it enabled.
+  if (Active() || !source.OnMouseDown || source.VisibleRect().isEmpty()) return false;
+  for (const TControl* c = &source; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  const QWidget* window = WindowOf(source);
+  return window && window->isVisible() && window->isEnabled() &&
+         !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void Perform(TControl& source, TControl& target) {
+  TheTracker().Perform(source, target);
 }
 
 }  // namespace forms::drag

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "accessible.h"
 #include "bevel.h"
 
 namespace forms {
@@ -44,6 +45,10 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
   }
+}
+
+void TStatusBar::SetPanelLive(int index) {
+  WatchSpoken(this, index);
 }
 
 QRect TStatusBar::PanelRect(int index) const {

@@ -19,6 +19,8 @@ class TStatusBar : public TWinControl {
   const QString& PanelText(int index) const;
   const QString& PanelAccessibleName(int index) const;
   void SetPanelText(int index, const QString& text);
+  // The panel's text is spoken whenever a handler changes it (see SpokenChanges).
+  void SetPanelLive(int index);
   // A panel's rectangle in the bar's coordinates; the last one stretches to the right end.
   QRect PanelRect(int index) const;
   QRect SizeGripRect() const;

@@ -62,33 +62,42 @@ TPrincipal::TPrincipal() {
   Garrafa1.OnDragDrop = Handler(this, &TPrincipal::Garrafa1DragDrop);
   Garrafa1.SetAccessibleName(QStringLiteral("Garrafa de 8 litros"));
   Garrafa1.AccessibleValue = [this] { return Conteudo(1); };
+  Garrafa1.SetAccessibleLive(true);
   WaterBar(Agua1, Garrafa1, 0, 128, 97, 113);
   Agua1.OnMouseDown = Handler(this, &TPrincipal::Agua1MouseDown);
   Agua1.OnMouseMove = Handler(this, &TPrincipal::Agua1MouseMove);
   Agua1.SetAccessibleName(QStringLiteral("Água da garrafa de 8 litros"));
   Agua1.AccessibleValue = [this] { return Conteudo(1); };
+  Agua1.AddAccessibleDrop(Garrafa2, QStringLiteral("Despejar na garrafa de 5 litros"));
+  Agua1.AddAccessibleDrop(Garrafa3, QStringLiteral("Despejar na garrafa de 3 litros"));
 
   Bottle(Garrafa2, Panel1, 128, 130, 97, 151);
   Garrafa2.OnDragOver = Handler(this, &TPrincipal::Garrafa2DragOver);
   Garrafa2.OnDragDrop = Handler(this, &TPrincipal::Garrafa2DragDrop);
   Garrafa2.SetAccessibleName(QStringLiteral("Garrafa de 5 litros"));
   Garrafa2.AccessibleValue = [this] { return Conteudo(2); };
+  Garrafa2.SetAccessibleLive(true);
   WaterBar(Agua2, Garrafa2, -4, 120, 97, 30);
   Agua2.OnMouseDown = Handler(this, &TPrincipal::Agua2MouseDown);
   Agua2.OnMouseMove = Handler(this, &TPrincipal::Agua2MouseMove);
   Agua2.SetAccessibleName(QStringLiteral("Água da garrafa de 5 litros"));
   Agua2.AccessibleValue = [this] { return Conteudo(2); };
+  Agua2.AddAccessibleDrop(Garrafa1, QStringLiteral("Despejar na garrafa de 8 litros"));
+  Agua2.AddAccessibleDrop(Garrafa3, QStringLiteral("Despejar na garrafa de 3 litros"));
 
   Bottle(Garrafa3, Panel1, 240, 190, 97, 90);
   Garrafa3.OnDragOver = Handler(this, &TPrincipal::Garrafa3DragOver);
   Garrafa3.OnDragDrop = Handler(this, &TPrincipal::Garrafa3DragDrop);
   Garrafa3.SetAccessibleName(QStringLiteral("Garrafa de 3 litros"));
   Garrafa3.AccessibleValue = [this] { return Conteudo(3); };
+  Garrafa3.SetAccessibleLive(true);
   WaterBar(Agua3, Garrafa3, -4, 32, 97, 53);
   Agua3.OnMouseDown = Handler(this, &TPrincipal::Agua3MouseDown);
   Agua3.OnMouseMove = Handler(this, &TPrincipal::Agua3MouseMove);
   Agua3.SetAccessibleName(QStringLiteral("Água da garrafa de 3 litros"));
   Agua3.AccessibleValue = [this] { return Conteudo(3); };
+  Agua3.AddAccessibleDrop(Garrafa1, QStringLiteral("Despejar na garrafa de 8 litros"));
+  Agua3.AddAccessibleDrop(Garrafa2, QStringLiteral("Despejar na garrafa de 5 litros"));
 
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 298, 355, 19);
@@ -96,6 +105,8 @@ TPrincipal::TPrincipal() {
   StatusBar1.SetAccessibleName(QStringLiteral("Barra de status"));
   StatusBar1.AddPanel(200, {}, QStringLiteral("Painel 1"));
   StatusBar1.AddPanel(50, QStringLiteral("Jogadas: 0"), QStringLiteral("Painel 2"));
+  StatusBar1.SetPanelLive(0);
+  StatusBar1.SetPanelLive(1);
 
   MainMenu1.Add(Jogo1);
   Jogo1.SetCaption(QStringLiteral("&Jogo"));

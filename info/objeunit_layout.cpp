@@ -32,6 +32,8 @@ TObje::TObje() {
   PlaceText(Label7, *this, 11, 152, b,
             QStringLiteral("se a garrafa-destino estiver cheia antes disso."));
   PlaceText(Label8, *this, 123, 184, b, QStringLiteral("Boa sorte!!!"));
+  ReadAsOne({&Label1, &Label3});
+  ReadAsOne({&Label4, &Label6, &Label7});
 
   Button1.SetParent(this);
   Button1.SetBounds(112, 224, 113, 25);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "harness.h"
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
@@ -143,6 +146,10 @@ void Program::Pour(int from, int to) {
   Move((source + target) / 2);
   Move(target);
   Release(target);
+}
+
+void ListenWithAssistiveTechnology(bool listening) {
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
 }
 
 void Program::Key(int key, Qt::KeyboardModifiers modifiers, QWindow* window) {

@@ -36,6 +36,10 @@ struct SeenBox {
   Levels levels{};
 };
 
+// As the toolkit's accessibility bridge does once a screen reader is there: the program then
+// tells of its changes. No platform plugin of the tests has a bridge of its own.
+void ListenWithAssistiveTechnology(bool listening);
+
 class Program {
  public:
   // Creates the application object and the three windows; shows and activates the main one.

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader can read of the board while the game is played.
+// What a screen reader can read of the board while the game is played, what it is told without
+// asking, what it can do, and the keys while it listens.
 #include <QAccessible>
+#include <QKeyEvent>
+#include <QMenu>
 
+#include "forms/drag.h"
 #include "harness.h"
+#include "info/aboutunt.h"
+#include "info/objeunit.h"
 #include "test_main.h"
 
 using namespace forms;
@@ -27,6 +33,68 @@ QString ValueOf(const QString& name) {
       Find(QAccessible::queryAccessibleInterface(Principal->Window()), name);
   return found ? found->text(QAccessible::Value) : QStringLiteral("<missing>");
 }
+
+QAccessibleActionInterface* ActionsOf(int bottle) {
+  QAccessibleInterface* bar =
+      Find(Of(Principal->Panel1), QStringLiteral("Água da garrafa de %1 litros")
+                                      .arg(bottle == 1   ? 8
+                                           : bottle == 2 ? 5
+                                                         : 3));
+  return bar ? bar->actionInterface() : nullptr;
+}
+
+// What a screen reader is told without asking: announcements (Qt 6.8 and later), or the text
+// of a notification that shows (before).
+class Announcements {
+ public:
+  Announcements() {
+    ListenWithAssistiveTechnology(true);
+    current_ = this;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+      if (!current_) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+      if (event->type() == QAccessible::Announcement)
+        current_->heard_ << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
+      QAccessibleInterface* source = event->accessibleInterface();
+      if (event->type() == QAccessible::ObjectShow && source &&
+          source->role() == QAccessible::Notification)
+        current_->heard_ << source->text(QAccessible::Name);
+    });
+  }
+  ~Announcements() {
+    QAccessible::installUpdateHandler(nullptr);
+    ListenWithAssistiveTechnology(false);
+    current_ = nullptr;
+  }
+  // What was said since the last call.
+  QStringList Take() {
+    return std::exchange(heard_, {});
+  }
+
+ private:
+  static inline Announcements* current_ = nullptr;
+  QStringList heard_;
+};
+
+// A screen reader listening to the keyboard, as the toolkit's accessibility bridge serves it:
+// each key from the keyboard is held back, and delivered again as a copy the program posts.
+class ListeningScreenReader : public QObject {
+ public:
+  ListeningScreenReader() { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        !event->spontaneous())
+      return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    QCoreApplication::postEvent(watched,
+                                new QKeyEvent(key.type(), key.key(), key.modifiers(), key.text(),
+                                              key.isAutoRepeat(), key.count()));
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -75,6 +143,140 @@ class AccessibilityTest : public QObject {
     QCOMPARE(watcher.Seen().size(), size_t(1));
     QVERIFY2(read.contains(QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)")),
              qPrintable(read));
+  }
+
+  void windowsAreWindowsTitledAsOnScreen() {
+    Program program;
+    const struct {
+      TForm* form;
+      QAccessible::Role role;
+      QString title;
+    } windows[] = {{Principal, QAccessible::Window, QStringLiteral("Dorvanta")},
+                   {Obje, QAccessible::Dialog, QStringLiteral("Objetivo do Jogo")},
+                   {About, QAccessible::Dialog, QStringLiteral("Sobre o Dorvanta")}};
+    for (const auto& window : windows) {
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(window.form->Window());
+      QCOMPARE(read->role(), window.role);
+      QCOMPARE(read->text(QAccessible::Name), window.title);
+    }
+  }
+
+  void theObjectivesReadAsSentences() {
+    Program program;
+    Principal->ObjetivosdoJogo1.Click();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Obje->Window());
+    QVERIFY(Find(window, QStringLiteral("Você deve colocar 4 litros na garrafa maior e 4 litros "
+                                        "na garrafa média, seguindo as regras do jogo.")));
+    QVERIFY(Find(window, QStringLiteral("Lembre-se: sempre que a água de uma garrafa for jogada "
+                                        "para outra garrafa, a água nunca ira por partes, exeto "
+                                        "se a garrafa-destino estiver cheia antes disso.")));
+    // The lines the sentences run on to are not read again.
+    QVERIFY(!Find(window, Obje->Label6.Caption()));
+    QVERIFY(Find(window, QStringLiteral("Boa sorte!!!")));
+  }
+
+  // After each move the player hears what changed, once, before any verdict opens.
+  void whatChangesIsSpoken() {
+    Program program;
+    Announcements announcements;
+    program.Pour(1, 2);
+    // The pointer on its way to the water tells the readout first.
+    QCOMPARE(announcements.Take(),
+             (QStringList{QStringLiteral("Aqui tem 8 litros."),
+                          QStringLiteral("Garrafa de 8 litros: 3 litros. Garrafa de 5 litros: 5 "
+                                         "litros. Jogadas: 1.")}));
+    program.Move(Program::Centre(Principal->Agua2));
+    program.Move(Program::Centre(Principal->Agua2) + QPoint(1, 0));
+    QCOMPARE(announcements.Take(), QStringList{QStringLiteral("Aqui tem 5 litros.")});
+    // A drop on the bottle's own air moves nothing and says nothing.
+    program.Move(Program::Centre(Principal->Agua1));
+    announcements.Take();
+    program.Press(Program::Centre(Principal->Agua1));
+    program.Move(program.Air(1));
+    program.Release(program.Air(1));
+    QCOMPARE(announcements.Take(), QStringList());
+    program.Key(Qt::Key_F2);
+    QCOMPARE(announcements.Take(),
+             QStringList{QStringLiteral(
+                 "Garrafa de 8 litros: 8 litros. Garrafa de 5 litros: 0 litros. Jogadas: 0.")});
+
+    QStringList heardWhenTheBoxOpened;
+    BoxWatcher watcher([&](QMessageBox&) { heardWhenTheBoxOpened = announcements.Take(); });
+    const Path shortest = PathsToGoal(7).front();
+    for (const Pour pour : shortest) program.Pour(pour.from, pour.to);
+    QCOMPARE(watcher.Seen().size(), size_t(1));
+    QVERIFY(!heardWhenTheBoxOpened.isEmpty());
+    QCOMPARE(heardWhenTheBoxOpened.last(),
+             QStringLiteral(
+                 "Garrafa de 8 litros: 4 litros. Garrafa de 3 litros: 0 litros. Jogadas: 7."));
+  }
+
+  // Each water bar offers the pours a drag from it can make, while one can start.
+  void poursThroughAssistiveTechnology() {
+    Program program;
+    QCOMPARE(ActionsOf(1)->actionNames(),
+             (QStringList{QStringLiteral("Despejar na garrafa de 5 litros"),
+                          QStringLiteral("Despejar na garrafa de 3 litros")}));
+    QCOMPARE(ActionsOf(2)->actionNames(), QStringList());  // empty: nothing to press
+    ActionsOf(1)->doAction(QStringLiteral("Despejar na garrafa de 5 litros"));
+    QTRY_COMPARE(program.CurrentLevels(), (Levels{3, 5, 0}));
+    QCOMPARE(ContaJogadas, 1);
+    QCOMPARE(ActionsOf(2)->actionNames(),
+             (QStringList{QStringLiteral("Despejar na garrafa de 8 litros"),
+                          QStringLiteral("Despejar na garrafa de 3 litros")}));
+    // During a mouse drag, none.
+    program.Press(Program::Centre(Principal->Agua1));
+    QVERIFY(drag::Active());
+    QCOMPARE(ActionsOf(1)->actionNames(), QStringList());
+    program.Release(Program::Centre(Principal->Agua1));
+
+    // A whole game, to the verdict, and then the board is frozen: no pour is offered.
+    program.Key(Qt::Key_F2);
+    BoxWatcher watcher;
+    const char* into[] = {"", "8", "5", "3"};
+    const Path shortest = PathsToGoal(7).front();
+    for (const Pour pour : shortest) {
+      ActionsOf(pour.from)->doAction(
+          QStringLiteral("Despejar na garrafa de %1 litros").arg(QLatin1String(into[pour.to])));
+      QCoreApplication::sendPostedEvents();
+    }
+    QTRY_COMPARE(watcher.Seen().size(), size_t(1));
+    QCOMPARE(watcher.Seen().front().text, QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)"));
+    QCOMPARE(watcher.Seen().front().moves, QStringLiteral("Jogadas: 7"));
+    for (int bottle : {1, 2}) QCOMPARE(ActionsOf(bottle)->actionNames(), QStringList());
+  }
+
+  void menuKeysWorkWhileAScreenReaderListens_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "Principal";
+    QTest::newRow("Objectives") << "Obje";
+  }
+  void menuKeysWorkWhileAScreenReaderListens() {
+    QFETCH(QString, window);
+    Program program;
+    ListeningScreenReader reader;
+    QWindow* from = program.MainWindow();
+    if (window == "Obje") {
+      Principal->ObjetivosdoJogo1.Click();
+      Obje->Window()->move(620, 100);
+      MakeActive(Obje->Window());
+      from = Obje->Window()->windowHandle();
+    }
+    program.Pour(1, 2);
+    program.Key(Qt::Key_F2, {}, from);
+    QTRY_COMPARE(program.CurrentLevels(), kStart);
+    program.Key(Qt::Key_U, Qt::AltModifier, from);
+    QTRY_VERIFY(Principal->Ajuda1.Action()->menu()->isVisible());
+    Principal->Ajuda1.Action()->menu()->close();
+    // The keys an open menu does not use it hands to its menu bar: they were the menu's.
+    program.Pour(1, 2);
+    if (window == "Obje") MakeActive(Obje->Window());
+    program.Key(Qt::Key_F10, {}, from);
+    QTRY_VERIFY(Principal->Jogo1.Action()->menu()->isVisible());
+    program.Key(Qt::Key_F2, {}, from);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(program.CurrentLevels(), (Levels{3, 5, 0}));
+    Principal->Jogo1.Action()->menu()->close();
   }
 };
 
