@@ -98,12 +98,15 @@ class ScreenReader:
                                                     **settings}}}, conf)
             command += ["--user-prefs", prefs]
         else:
-            # Orca 51 keeps its settings in dconf, in the session's own (a fresh home).
-            for key, value in (("enable-mouse-review", mouse_review),
-                               ("enable-tutorial-messages", False)):
-                subprocess.run(["gsettings", "set", "org.gnome.Orca.Speech" if "tutorial" in key
-                                else "org.gnome.Orca.MouseReview", key, str(value).lower()],
-                               env=self.environment, check=False, capture_output=True, timeout=30)
+            # Orca 51 has no folder of settings of its own: it keeps them in GSettings, here in
+            # a key file of the session's own.
+            self.environment["GSETTINGS_BACKEND"] = "keyfile"
+            keyfile = os.path.join(self.environment["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+            os.makedirs(keyfile)
+            with open(os.path.join(keyfile, "keyfile"), "w") as conf:
+                conf.write(f"[org/gnome/orca/default/mouse-review]\n"
+                           f"enabled={str(mouse_review).lower()}\n"
+                           f"[org/gnome/orca/default/speech]\nspeak-tutorial-messages=false\n")
         # Orca's debug file is written through Python's buffering, line by line only on a
         # terminal: it writes to one, whose other side is read here.
         leader, follower = pty.openpty()
@@ -118,7 +121,7 @@ class ScreenReader:
         self.reader.start()
         # Orca itself, the first process of its namespace, as the machine sees it.
         self.orca = wait_or_fail(self._orca_pid, "Orca to start", 10)
-        self.wait_said(r"screen reader on", 0, "Orca to say it is on", 60)
+        self.wait_said(r"screen reader on|leitor de tela ativado", 0, "Orca to say it is on", 60)
 
     def _orca_pid(self):
         try:
@@ -143,7 +146,9 @@ class ScreenReader:
                 line = line.decode(errors="replace").rstrip("\r")
                 self.log.write(line + "\n")
                 self.log.flush()
-                spoken = re.search(r"SPEECH OUTPUT: '(.*?)'\s*(\{.*)?$", line)
+                # Orca 43 and 48 follow the text with a dictionary, 51 with its voice.
+                spoken = (re.search(r"SPEECH OUTPUT: '(.*)'\s*\{[^{}]*\}\s*$", line)
+                          or re.search(r"SPEECH OUTPUT: '(.*)'(\s+[^']*)?$", line))
                 with self.lock:
                     if spoken and spoken[1].strip():
                         self.spoken.append((len(self.lines), spoken[1]))
@@ -181,16 +186,20 @@ class ScreenReader:
                                  f"said {self.said(since)}")
         return text
 
-    def command(self, key, presses=1):
-        """An Orca command: the key pressed with the Orca modifier held, once or twice in a row
-        (a second press within Orca's double-click time is a command of its own)."""
+    def command(self, combo, presses=1):
+        """An Orca command: the keys (shift+a) pressed with the Orca modifier held, once or
+        twice in a row (a second press within Orca's double-click time is a command of its
+        own)."""
         display = self.desktop.display
-        modifier, code = self.desktop.keycode(ORCA_MODIFIER), self.desktop.keycode(key)
-        display.xtest_fake_input(X.KeyPress, modifier)
-        for _ in range(presses):
+        *held, key = [self.desktop.keycode(name) for name in combo.split("+")]
+        held.insert(0, self.desktop.keycode(ORCA_MODIFIER))
+        for code in held:
             display.xtest_fake_input(X.KeyPress, code)
+        for _ in range(presses):
+            display.xtest_fake_input(X.KeyPress, key)
+            display.xtest_fake_input(X.KeyRelease, key)
+        for code in reversed(held):
             display.xtest_fake_input(X.KeyRelease, code)
-        display.xtest_fake_input(X.KeyRelease, modifier)
         display.sync()
 
     def running(self):

@@ -13,6 +13,7 @@ import contextlib
 import itertools
 import os
 import re
+import shutil
 import sys
 
 from desktops import wait_or_none
@@ -21,9 +22,15 @@ from screen_reader import ScreenReader, orca_version, plain
 
 SESSIONS = itertools.count()
 VERSION = orca_version()
-# Orca's commands, by its release: (key, presses) with the Orca modifier, desktop layout.
+# Orca's commands on the desktop layout, the same in 43, 48 and 51: (keys, presses) with the
+# Orca modifier.
 TITLE = ("KP_Enter", 1)
 STATUS_BAR = ("KP_Enter", 2)
+ACTIONS = ("shift+a", 1)
+# Mouse review finds the window under the pointer through the window manager's list of windows
+# up to Orca 48, and from Orca 51 by the X client that made the top-level window there, which
+# under a reparenting window manager is the window manager's frame: the desktop it can work on.
+MOUSE_REVIEW_DESKTOP = "openbox" if VERSION < 51 else "Xvfb"
 
 
 @contextlib.contextmanager
@@ -31,6 +38,7 @@ def orca(**options):
     """Orca running, in a folder of its own for the test (its log stays there), and then the
     game: a Qt 6.4 program started before accessibility is on never appears to Orca."""
     folder = os.path.join(OUT, f"orca-{next(SESSIONS)}")
+    shutil.rmtree(folder, ignore_errors=True)  # a run before this one's
     reader = ScreenReader(DESKTOP, folder, **options)
     try:
         since = reader.mark()
@@ -97,7 +105,13 @@ def test_objectives_read():
     with orca() as (reader, game):
         since = reader.mark()
         game.menu("alt+u", "o")
-        game.find("Objetivo do Jogo", timeout=10)
+        opened = wait_or_none(lambda: DESKTOP.find("Objetivo do Jogo", game.pid), 10)
+        check(opened is not None, f"with Orca {VERSION} running, Alt+U, O opens the Objectives "
+              f"window (Orca said {quoted(reader.said(since))})")
+        if not opened:
+            # As a player would who hears the item chosen but no window: Return on it.
+            DESKTOP.key("Return")
+            game.find("Objetivo do Jogo", timeout=10)
         sentence = reader.heard(r"for jogada para outra garrafa", since)
         said = reader.said(since)
         check(sentence is not None, f"as the Objectives window opens, Orca {VERSION} reads "
@@ -126,11 +140,81 @@ def test_mouse_review():
               f"and its 0 litres under the pointer (said {quoted(reader.said(since))})")
 
 
+def point_at_water(reader, game, bottle, litres):
+    """Moves the pointer onto a bottle's water, and waits for mouse review to tell it: the
+    water is then Orca's object of interest, which its commands act on."""
+    left, top, height, _ = BOTTLES[bottle]
+    rows = game.visible_rows(DESKTOP.screen(), bottle)
+    x, y = game.at(left + 46, top + height - rows // 2)
+    since = reader.mark()
+    named = rf"agua da garrafa de {(8, 5, 3)[bottle - 1]} litros"
+    for step in range(20):
+        DESKTOP.move(x + step % 2, y)
+        if reader.heard(named, since, 0.5):
+            return
+    raise AssertionError(f"timed out waiting for mouse review to tell the water of bottle "
+                         f"{bottle} ({litres} litres); Orca said {quoted(reader.said(since))}")
+
+
+def pour_by_action(reader, game, source, target, litres):
+    """Pours through Orca's list of the water's actions: Orca+Shift+A, Down until the target's
+    action is spoken, Return."""
+    point_at_water(reader, game, source, litres)
+    since = reader.mark()
+    reader.command(*ACTIONS)
+    action = rf"despejar na garrafa de {(8, 5, 3)[target - 1]} litros"
+    others = [rf"despejar na garrafa de {(8, 5, 3)[b - 1]} litros" for b in (1, 2, 3)
+              if b not in (source, target)]
+    first = reader.wait_said("|".join([action, *others]), since,
+                             f"the actions of bottle {source}'s water", 10)
+    if not re.search(action, plain(first)):
+        since = reader.mark()
+        DESKTOP.key("Down")
+        reader.wait_said(action, since, f"the action of pouring into bottle {target}", 10)
+    return first
+
+
+def test_whole_game_by_actions():
+    """A whole game of seven pours, each chosen from Orca's list of the actions of the source
+    bottle's water, reached with mouse review; the verdict heard; F2 after it starts anew."""
+    with orca(mouse_review=True) as (reader, game):
+        litres = [8, 0, 0]
+        for number, (source, target, levels) in enumerate(SEVEN_MOVES, 1):
+            first = pour_by_action(reader, game, source, target, litres[source - 1])
+            if number == 1:
+                names = [text for text in reader.said(0) if re.search(r"despejar", plain(text))]
+                check(bool(names), f"Orca {VERSION} lists the water's actions by their names "
+                      f"('{first}')")
+            since = reader.mark()
+            DESKTOP.key("Return")
+            game.wait_levels(levels, f"levels {levels} after the action {source}>{target}")
+            litres = list(levels)
+        verdict = reader.heard(r"muito bem mas não se empolgue", since)
+        check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
+              f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
+        box = wait_or_none(game.others, 10)
+        check(box is not None, "the verdict box shows")
+        if box:
+            DESKTOP.focus(box[0])
+            DESKTOP.key("Return")
+            wait_or_none(lambda: not game.others(), 10)
+        DESKTOP.focus(game.window)
+        DESKTOP.key("F2")
+        check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict "
+              "starts a new game")
+
+
 def main():
+    tests = []
     if DESKTOP.window_manager:
-        tests = [test_new_game_key, test_title_and_pour_spoken, test_objectives_read]
-    else:
-        tests = [test_mouse_review]
+        tests += [test_new_game_key, test_title_and_pour_spoken, test_objectives_read]
+    if DESKTOP.name == MOUSE_REVIEW_DESKTOP:
+        tests.append(test_mouse_review)
+        if VERSION >= 48:  # Orca's list of actions came with 45
+            tests.append(test_whole_game_by_actions)
+    if not tests:
+        print(f"spoken: nothing of Orca {VERSION}'s to test on {DESKTOP.name}", flush=True)
+        return 77
     return run(tests)
 
 
