@@ -147,7 +147,7 @@ def point_at_water(reader, game, bottle, litres):
     rows = game.visible_rows(DESKTOP.screen(), bottle)
     x, y = game.at(left + 46, top + height - rows // 2)
     since = reader.mark()
-    named = rf"agua da garrafa de {(8, 5, 3)[bottle - 1]} litros"
+    named = rf"água da garrafa de {(8, 5, 3)[bottle - 1]} litros"
     for step in range(20):
         DESKTOP.move(x + step % 2, y)
         if reader.heard(named, since, 0.5):
