@@ -37,7 +37,9 @@ std::vector<TControl*> Parts(const TWinControl& control) {
 
 // One part of a windowed control that is not a widget: a graphic child or a status bar panel.
 // It holds no pointer to the part itself, only its index, so a part that went away is no harm.
-class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class PartAccessible : public QAccessibleInterface,
+                       public QAccessibleActionInterface,
+                       public QAccessibleTextInterface {
  public:
   PartAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
 
@@ -60,6 +62,12 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
   QAccessible::Role role() const override { return QAccessible::StaticText; }
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};
+    // A status bar panel is its text; screen readers read a status bar by its items' names.
+    if (IsPanel()) {
+      const QString shown = Value().trimmed();
+      if (t == QAccessible::Name) return shown.isEmpty() ? Name() : shown;
+      return t == QAccessible::Value ? Value() : QString();
+    }
     if (t == QAccessible::Name) return Name();
     // Screen readers on Linux read the description; the value goes there too.
     if (t == QAccessible::Value || t == QAccessible::Description) return Value();
@@ -72,7 +80,28 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::TextInterface && IsPanel())
+      return static_cast<QAccessibleTextInterface*>(this);
     return nullptr;
+  }
+
+  // A panel's text, read only: screen readers skip the items of a status bar that have none.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return Value().mid(start, end - start); }
+  int characterCount() const override { return int(Value().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 
   // The drops a mouse drag of the part could make now, each an action.
@@ -104,6 +133,7 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
 
  private:
   TWinControl* Control() const { return owner_ ? TWinControl::FromHandle(owner_) : nullptr; }
+  bool IsPanel() const { return AsStatusBar(Control()); }
   TControl* Graphic() const {
     const TWinControl* control = Control();
     if (!isValid() || AsStatusBar(control)) return nullptr;
@@ -142,7 +172,14 @@ QString PartAccessible::Value() const {
 QRect PartAccessible::PartRect() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelRect(index_);
-  return Parts(*control)[index_]->VisibleRect();
+  const TControl* part = Parts(*control)[index_];
+  if (!part->VisibleRect().isEmpty()) return part->VisibleRect();
+  // A part with nothing on screen (an empty water bar) is a line at its place all the same:
+  // without a place, screen readers would never look for it, not even once it has grown.
+  const QRect client = control->ClientRect();
+  const int bottom = std::min(part->Top(), client.height()) - 1;  // what the border leaves shown
+  const QRect line = QRect(part->Left(), bottom, std::max(part->Width(), 1), 1) & client;
+  return line.translated(control->ClientOrigin());
 }
 
 bool PartAccessible::PartEnabled() const {

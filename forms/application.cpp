@@ -134,6 +134,8 @@ void TApplication::ShowException(const std::exception& e) {
   {
     QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // Screen readers read an alert's description; some take its text label for a control.
+    box.setAccessibleDescription(text);
     // Hidden to be shown anew, the box ends its loop: it goes on until answered.
     bool showAgain = false;
     box.winId();

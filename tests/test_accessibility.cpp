@@ -109,27 +109,39 @@ class AccessibilityTest : public QObject {
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 8 litros")), QStringLiteral("8 litros"));
     QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros")), QStringLiteral("8 litros"));
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 5 litros")), QStringLiteral("0 litros"));
-    QCOMPARE(ValueOf(QStringLiteral("Painel 2")), QStringLiteral("Jogadas: 0"));
+    // A status bar's panels are read by their text; a panel with none by its name.
     QCOMPARE(Of(Principal->StatusBar1)->role(), QAccessible::StatusBar);
+    QAccessibleInterface* moves = Find(Of(Principal->StatusBar1), QStringLiteral("Jogadas: 0"));
+    QVERIFY(moves && moves->textInterface());
+    QCOMPARE(moves->textInterface()->text(0, moves->textInterface()->characterCount()),
+             QStringLiteral("Jogadas: 0"));
+    QVERIFY(Find(Of(Principal->StatusBar1), QStringLiteral("Painel 1")));
     QVERIFY(Find(Of(Principal->Panel1), QStringLiteral("8 Litros")));
     // Its place on screen is the bar's visible rectangle.
     QAccessibleInterface* water =
         Find(Of(Principal->Garrafa1), QStringLiteral("Água da garrafa de 8 litros"));
     QCOMPARE(water->rect(),
              QRect(Principal->Garrafa1.Handle()->mapToGlobal(QPoint(2, 2)), QSize(93, 236)));
+    // An empty bar is a line at the bottom of its bottle, where screen readers can find it.
+    QAccessibleInterface* empty =
+        Find(Of(Principal->Garrafa3), QStringLiteral("Água da garrafa de 3 litros"));
+    QCOMPARE(empty->rect(),
+             QRect(Principal->Garrafa3.Handle()->mapToGlobal(QPoint(2, 87)), QSize(93, 1)));
+    QCOMPARE(Of(Principal->Garrafa3)->childAt(empty->rect().center().x(), empty->rect().y()),
+             empty);
 
     program.Pour(1, 3);
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 3 litros")), QStringLiteral("3 litros"));
     QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros")), QStringLiteral("5 litros"));
-    QCOMPARE(ValueOf(QStringLiteral("Painel 2")), QStringLiteral("Jogadas: 1"));
+    QVERIFY(Find(Of(Principal->StatusBar1), QStringLiteral("Jogadas: 1")));
     QVERIFY(Find(Of(Principal->Panel1), QStringLiteral("5 Litros")));
     program.Move(Program::Centre(Principal->Agua3));
-    QCOMPARE(ValueOf(QStringLiteral("Painel 1")), QStringLiteral("Aqui tem 3 litros"));
+    QVERIFY(Find(Of(Principal->StatusBar1), QStringLiteral("Aqui tem 3 litros")));
   }
 
   void theVerdictIsReadable() {
     Program program;
-    QString read;
+    QString read, description;
     BoxWatcher watcher([&](QMessageBox& box) {
       QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
       if (alert && alert->role() == QAccessible::AlertMessage)
@@ -137,12 +149,15 @@ class AccessibilityTest : public QObject {
       for (int i = 0; alert && i < alert->childCount(); ++i)
         if (alert->child(i)->role() == QAccessible::StaticText)
           read += alert->child(i)->text(QAccessible::Name);
+      // Every screen reader reads an alert's description; not all read its text label.
+      if (alert) description = alert->text(QAccessible::Description);
     });
     const Path shortest = PathsToGoal(7).front();
     for (const Pour pour : shortest) program.Pour(pour.from, pour.to);
     QCOMPARE(watcher.Seen().size(), size_t(1));
     QVERIFY2(read.contains(QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)")),
              qPrintable(read));
+    QCOMPARE(description, QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)"));
   }
 
   void windowsAreWindowsTitledAsOnScreen() {

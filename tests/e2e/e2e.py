@@ -625,13 +625,15 @@ def test_screen_reader_follows_the_game():
     check(said("Garrafa de 8 litros") == "8 litros", "a screen reader reads the full bottle")
     check(said("Água da garrafa de 8 litros") == "8 litros", "and its water")
     check(accessible(app, name="Vazia!!!") is not None, "and the amount captions")
-    check(said("Painel 2") == "Jogadas: 0", "and the move count")
+    check(accessible(app, name="Jogadas: 0", role="label") is not None, "and the move count")
     game.pour(1, 3, (5, 0, 3))
     wait_or_fail(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
-    check(said("Água da garrafa de 8 litros") == "5 litros" and said("Painel 2") == "Jogadas: 1",
+    check(said("Água da garrafa de 8 litros") == "5 litros" and
+          accessible(app, name="Jogadas: 1") is not None,
           "after a pour it reads the new levels and count")
     DESKTOP.move(*game.at(288, 250))
-    check(wait_or_explain(lambda: said("Painel 1") == "Aqui tem 3 litros"), "and the hover readout")
+    check(wait_or_explain(lambda: accessible(app, name="Aqui tem 3 litros") is not None),
+          "and the hover readout")
     for source, target, levels in ((3, 2, (5, 3, 0)), (1, 3, (2, 3, 3)), (3, 2, (2, 5, 1)),
                                    (2, 1, (7, 0, 1)), (3, 2, (7, 1, 0)), (1, 3, (4, 1, 3))):
         game.pour(source, target, levels)
