@@ -146,8 +146,9 @@ class ScreenReader:
                 line = line.decode(errors="replace").rstrip("\r")
                 self.log.write(line + "\n")
                 self.log.flush()
-                # Orca 43 and 48 follow the text with a dictionary, 51 with its voice.
-                spoken = (re.search(r"SPEECH OUTPUT: '(.*)'\s*\{[^{}]*\}\s*$", line)
+                # Orca 43 and 48 follow the text with its voice as a dictionary (48's nested),
+                # 51 with its voice's name.
+                spoken = (re.search(r"SPEECH OUTPUT: '(.*)' ?\{'established'", line)
                           or re.search(r"SPEECH OUTPUT: '(.*)'(\s+[^']*)?$", line))
                 with self.lock:
                     if spoken and spoken[1].strip():
