@@ -252,6 +252,10 @@ def test_drags_out_of_sight():
     # Placed and framed first: a window manager may still move a new window its own way.
     wait_until_steady(lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle")
     DESKTOP.move_window(obje, *game.at(125, 60))  # over bottles 2 and 3, clear of bottle 1
+    # The board active before the press: the toolkit asks the window manager to activate a
+    # window pressed while another has the focus, and that activation, coming after the raise
+    # below, would bring the board back over the window meant to cover it.
+    DESKTOP.focus(game.window)
     game.grab_water(1)
     DESKTOP.raise_window(obje)
     game.drop_on(2)
