@@ -96,6 +96,16 @@ class ListeningScreenReader : public QObject {
   }
 };
 
+// The keys pressed that reach a widget.
+struct KeysSeen : QObject {
+  explicit KeysSeen(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(event)->key();
+    return false;
+  }
+  QList<int> keys;
+};
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -259,6 +269,28 @@ class AccessibilityTest : public QObject {
     QCOMPARE(watcher.Seen().front().text, QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)"));
     QCOMPARE(watcher.Seen().front().moves, QStringLiteral("Jogadas: 7"));
     for (int bottle : {1, 2}) QCOMPARE(ActionsOf(bottle)->actionNames(), QStringList());
+  }
+
+  // The menu bar's own shortcuts act at once, before the reader hands the keys back: on X11,
+  // Alt with a letter opens the menu, and then comes the Alt pressed before it, sent to the
+  // window it was pressed in. A menu would close on it.
+  void aMenuOpenedByItsLetterDoesNotHearTheAltBeforeIt() {
+    Program program;
+    QMenu* help = Principal->Ajuda1.Action()->menu();
+    KeysSeen seen(help);
+    Principal->MainMenu1.Bar()->setActiveAction(Principal->Ajuda1.Action());
+    QTRY_VERIFY(help->isVisible());
+    QCoreApplication::postEvent(program.MainWindow(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!seen.keys.contains(Qt::Key_Alt));
+    QVERIFY(help->isVisible());
+    // An Alt pressed once the menu is open goes to the menu's window, and reaches the menu.
+    QCoreApplication::postEvent(help->windowHandle(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(seen.keys.contains(Qt::Key_Alt));
+    help->close();
   }
 
   void menuKeysWorkWhileAScreenReaderListens_data() {
