@@ -10,10 +10,10 @@ namespace forms {
 namespace {
 
 void DrawFrame(QPainter& painter, const QRect& r, TColor topLeft, TColor bottomRight) {
-  painter.fillRect(r.left(), r.top(), r.width() - 1, 1, QColor::fromRgb(topLeft));
-  painter.fillRect(r.left(), r.top(), 1, r.height() - 1, QColor::fromRgb(topLeft));
-  painter.fillRect(r.left(), r.bottom(), r.width(), 1, QColor::fromRgb(bottomRight));
-  painter.fillRect(r.right(), r.top(), 1, r.height(), QColor::fromRgb(bottomRight));
+  painter.fillRect(r.left(), r.top(), r.width() - 1, 1, ToQColor(topLeft));
+  painter.fillRect(r.left(), r.top(), 1, r.height() - 1, ToQColor(topLeft));
+  painter.fillRect(r.left(), r.bottom(), r.width(), 1, ToQColor(bottomRight));
+  painter.fillRect(r.right(), r.top(), 1, r.height(), ToQColor(bottomRight));
 }
 
 }  // namespace

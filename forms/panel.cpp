@@ -37,7 +37,7 @@ QMargins TPanel::BorderWidth() const {
 
 void TPanel::PaintWindow(QPainter& painter) {
   const QRect client = ClientRect().translated(ClientOrigin());
-  painter.fillRect(client, QColor::fromRgb(Color()));
+  painter.fillRect(client, ToQColor(Color()));
   if (borderStyle_ == bsSingle) DrawClientEdge(painter, Handle()->rect());
   DrawBevel(painter, client, bevelOuter_);
   if (bevelOuter_ != bvNone)
