@@ -34,7 +34,7 @@ class DeviceLines {
   }
 
   void Fill(const QRect& device, TColor colour) {
-    painter_.fillRect(fromDevice_.mapRect(QRectF(device)), QColor::fromRgb(colour));
+    painter_.fillRect(fromDevice_.mapRect(QRectF(device)), ToQColor(colour));
   }
 
   // One line along the inside of the device rectangle.

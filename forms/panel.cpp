@@ -39,7 +39,7 @@ void TPanel::PaintWindow(QPainter& painter) {
   const QRect client = ClientRect().translated(ClientOrigin());
   if (borderStyle_ == bsSingle)
     DrawClientEdge(painter, Handle()->rect(), Parent() ? Parent()->Color() : Color());
-  painter.fillRect(client, QColor::fromRgb(Color()));
+  painter.fillRect(client, ToQColor(Color()));
   DrawBevel(painter, client, bevelOuter_, bevelInner_);
 }
 

@@ -18,10 +18,15 @@ Q_DECLARE_METATYPE(Levels)
 namespace {
 
 // The colours a board is drawn in, by name; any other is a blend.
+// A colour as the classic scheme draws it.
+QRgb Rgb(TColor colour) {
+  return ColorToRGB(colour) & 0xFFFFFF;
+}
+
 const std::map<QRgb, QString> kPalette = {
-    {clBtnFace & 0xFFFFFF, "face"},     {clBtnHighlight & 0xFFFFFF, "highlight"},
-    {clBtnShadow & 0xFFFFFF, "shadow"}, {cl3DDkShadow & 0xFFFFFF, "dark shadow"},
-    {cl3DLight & 0xFFFFFF, "light"},    {clBlue & 0xFFFFFF, "water"}};
+    {Rgb(clBtnFace), "face"},     {Rgb(clBtnHighlight), "highlight"},
+    {Rgb(clBtnShadow), "shadow"}, {Rgb(cl3DDkShadow), "dark shadow"},
+    {Rgb(cl3DLight), "light"},    {Rgb(clBlue), "water"}};
 
 QString ColourName(QRgb colour) {
   const auto known = kPalette.find(colour & 0xFFFFFF);
@@ -155,13 +160,13 @@ class Measure {
       if (!kPalette.count(run.colour)) return Fail("a colour outside the palette, " + where);
     // The face around the frame, where the window has any there, then the lines in order, then
     // what they enclose.
-    size_t i = runs.front().colour == (clBtnFace & 0xFFFFFF) ? 1 : 0;
+    size_t i = runs.front().colour == Rgb(clBtnFace) ? 1 : 0;
     for (size_t line = 0; line < lines.size(); ++line, ++i) {
-      const bool underWater = static_cast<int>(line) >= framed.edge && i < runs.size() &&
-                              runs[i].colour == (clBlue & 0xFFFFFF);
+      const bool underWater =
+          static_cast<int>(line) >= framed.edge && i < runs.size() && runs[i].colour == Rgb(clBlue);
       if (underWater) break;
       if (i + 1 >= runs.size()) return Fail("lines missing, " + where);
-      if (runs[i].colour != (lines[line] & 0xFFFFFF))
+      if (runs[i].colour != Rgb(lines[line]))
         return Fail(QString("line %1 should be %2, ").arg(line + 1).arg(ColourName(lines[line])) +
                     where);
       widths[QString("%1 %2 line %3 (%4)")
@@ -269,7 +274,7 @@ class LinesTest : public QObject {
       const QRect around = DevicePixels(InWindow(panel), scale);
       for (int y = around.top(); y <= around.bottom(); ++y)
         for (int x = around.left(); x <= around.right(); ++x) {
-          const bool isBlue = (image.pixel(x, y) & 0xFFFFFF) == (clBlue & 0xFFFFFF);
+          const bool isBlue = (image.pixel(x, y) & 0xFFFFFF) == Rgb(clBlue);
           if (isBlue) blue |= QRect(x, y, 1, 1);
           if (device.contains(x, y) && !isBlue) ++notBlue;
         }
