@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -283,21 +284,27 @@ class NotificationAccessible : public QAccessibleInterface {
   QString text_;
 };
 
-QAccessibleInterface* NotificationOf(QWidget* window) {
-  static std::map<const QWidget*, QAccessible::Id> notifications;
-  QAccessible::Id& id = notifications[window];
-  if (!id || !QAccessible::accessibleInterface(id)) {
-    auto* notification = new NotificationAccessible(window);
-    QAccessible::registerAccessibleInterface(notification);
-    id = QAccessible::uniqueId(notification);
+// A notification of its own for each text: a screen reader reads the text when it comes to the
+// event, which may be after the next one. The last few stay, for the readers still reading them.
+QAccessibleInterface* NewNotification(QWidget* window, const QString& text) {
+  constexpr std::size_t kKept = 4;
+  static std::map<const QWidget*, std::deque<QAccessible::Id>> notifications;
+  auto* notification = new NotificationAccessible(window);
+  notification->setText(QAccessible::Name, text);
+  QAccessible::registerAccessibleInterface(notification);
+  auto [kept, first] = notifications.try_emplace(window);
+  if (first)
     QObject::connect(window, &QObject::destroyed, [window] {
-      const auto it = notifications.find(window);
-      if (it == notifications.end()) return;
-      QAccessible::deleteAccessibleInterface(it->second);
-      notifications.erase(it);
+      for (const QAccessible::Id id : notifications[window])
+        QAccessible::deleteAccessibleInterface(id);
+      notifications.erase(window);
     });
+  kept->second.push_back(QAccessible::uniqueId(notification));
+  if (kept->second.size() > kKept) {
+    QAccessible::deleteAccessibleInterface(kept->second.front());
+    kept->second.pop_front();
   }
-  return QAccessible::accessibleInterface(id);
+  return notification;
 }
 #endif
 
@@ -372,9 +379,7 @@ void Announce(QWidget* window, const QString& text) {
   QAccessibleAnnouncementEvent event(window, text);
   QAccessible::updateAccessibility(&event);
 #else
-  QAccessibleInterface* notification = NotificationOf(window);
-  notification->setText(QAccessible::Name, text);
-  QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+  QAccessibleEvent shown(NewNotification(window, text), QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
 #endif
 }

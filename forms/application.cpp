@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 #include <csignal>
 
 #include "accessible.h"
@@ -155,8 +156,10 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-    return RouteKey(watched, static_cast<QKeyEvent&>(*event));
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto& key = static_cast<QKeyEvent&>(*event);
+    return IsLateAltPress(watched, key) || RouteKey(watched, key);
+  }
   // Closing the main window ends the program; any other window is only hidden.
   if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) {
     Terminate();
@@ -206,6 +209,16 @@ void TApplication::InMainWindow(std::function<void()> action) {
   }
   pendingMenuAction_ = std::move(action);
   mainForm_->Show();
+}
+
+bool TApplication::IsLateAltPress(const QObject* receiver, const QKeyEvent& key) {
+  // The accessibility bridge (Qt 6.4 to 6.11) holds keys back while a screen reader listens,
+  // but not the menu bar's shortcuts: Alt with a letter opens its menu at once, and the Alt
+  // press comes after, into the open menu, which closes on it. It is known by the window it
+  // went to: while a menu is open, keys go to the menu's own.
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup && key.type() == QEvent::KeyPress && key.key() == Qt::Key_Alt &&
+         !key.spontaneous() && receiver->isWindowType() && receiver != popup->windowHandle();
 }
 
 bool TApplication::RouteKey(QObject* receiver, QKeyEvent& key) {

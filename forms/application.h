@@ -64,6 +64,7 @@ class TApplication : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static bool IsLateAltPress(const QObject* receiver, const QKeyEvent& key);
   bool RouteKey(QObject* receiver, QKeyEvent& key);
   bool RouteMenuKey(TForm& form, const QKeyEvent& key);
   // Activates the main window and then works its menu, which needs the window active where the

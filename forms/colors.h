@@ -1,23 +1,51 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QRgb>
 
 namespace forms {
 
-// One classic palette for every window, so that bevels and bars have exact, testable colours.
+// A colour as a control holds it: an RGB value (opaque), or one of the system's colours, a role
+// that the scheme in use resolves when the control paints (ColorToRGB).
 using TColor = QRgb;
 
-inline constexpr TColor clBtnFace = 0xFFC0C0C0;
-inline constexpr TColor clBtnHighlight = 0xFFFFFFFF;
-inline constexpr TColor cl3DLight = 0xFFDFDFDF;
-inline constexpr TColor clBtnShadow = 0xFF808080;
-inline constexpr TColor cl3DDkShadow = 0xFF000000;
-inline constexpr TColor clWindowText = 0xFF000000;
-inline constexpr TColor clGrayText = 0xFF808080;
-inline constexpr TColor clHighlight = 0xFF000080;
-inline constexpr TColor clHighlightText = 0xFFFFFFFF;
-inline constexpr TColor clWindow = 0xFFFFFFFF;
+// The system's colours, by role.
+enum TSystemColor : unsigned {
+  scBtnFace,
+  scBtnHighlight,
+  sc3DLight,
+  scBtnShadow,
+  sc3DDkShadow,
+  scWindowText,
+  scGrayText,
+  scHighlight,
+  scHighlightText,
+  scWindow,
+  scSystemColorCount
+};
+
+// The marker of a system colour; RGB values are opaque, so no RGB value carries it.
+inline constexpr TColor clSystemColor = 0x80000000;
+
+inline constexpr TColor clBtnFace = clSystemColor | scBtnFace;
+inline constexpr TColor clBtnHighlight = clSystemColor | scBtnHighlight;
+inline constexpr TColor cl3DLight = clSystemColor | sc3DLight;
+inline constexpr TColor clBtnShadow = clSystemColor | scBtnShadow;
+inline constexpr TColor cl3DDkShadow = clSystemColor | sc3DDkShadow;
+inline constexpr TColor clWindowText = clSystemColor | scWindowText;
+inline constexpr TColor clGrayText = clSystemColor | scGrayText;
+inline constexpr TColor clHighlight = clSystemColor | scHighlight;
+inline constexpr TColor clHighlightText = clSystemColor | scHighlightText;
+inline constexpr TColor clWindow = clSystemColor | scWindow;
+
+// A fixed colour: the same in every scheme.
 inline constexpr TColor clBlue = 0xFF0000FF;
+
+// The RGB value of a colour in the scheme in use (scheme.h).
+TColor ColorToRGB(TColor color);
+inline QColor ToQColor(TColor color) {
+  return QColor::fromRgb(ColorToRGB(color));
+}
 
 }  // namespace forms

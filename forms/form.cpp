@@ -289,7 +289,7 @@ bool TForm::Showing() const {
 }
 
 void TForm::PaintWindow(QPainter& painter) {
-  painter.fillRect(Handle()->rect(), QColor::fromRgb(Color()));
+  painter.fillRect(Handle()->rect(), ToQColor(Color()));
 }
 
 }  // namespace forms

@@ -40,7 +40,7 @@ void TLabel::AdjustSize() {
 
 void TLabel::Paint(QPainter& painter) {
   const QRect rect(0, 0, Width(), Height());
-  painter.fillRect(rect, QColor::fromRgb(Color()));
+  painter.fillRect(rect, ToQColor(Color()));
   if (Caption().isEmpty()) return;
   int flags = Qt::TextSingleLine;
   flags |= alignment_ == taCenter         ? Qt::AlignHCenter
@@ -51,13 +51,14 @@ void TLabel::Paint(QPainter& painter) {
                                  : Qt::AlignTop;
   painter.setFont(Font());
   if (Enabled()) {
-    painter.setPen(QColor::fromRgb(clWindowText));
+    painter.setPen(ToQColor(clWindowText));
     painter.drawText(rect, flags, Caption());
   } else {
-    // Embossed: a highlight copy one pixel down and right under the shadow-coloured text.
-    painter.setPen(QColor::fromRgb(clBtnHighlight));
+    // Embossed: a highlight copy one pixel down and right under the grey text (the shadows'
+    // colour in the classic scheme; a high-contrast one keeps it readable on the face).
+    painter.setPen(ToQColor(clBtnHighlight));
     painter.drawText(rect.translated(1, 1), flags, Caption());
-    painter.setPen(QColor::fromRgb(clBtnShadow));
+    painter.setPen(ToQColor(clGrayText));
     painter.drawText(rect, flags, Caption());
   }
 }

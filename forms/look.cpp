@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPalette>
+#include <QWidget>
 #include <cmath>
 
 #ifdef FORMS_FONTCONFIG
@@ -12,6 +13,8 @@
 #endif
 
 #include "colors.h"
+#include "contrast.h"
+#include "scheme.h"
 #include "style.h"
 
 namespace forms {
@@ -23,19 +26,30 @@ std::vector<TFontStandIn>& StandIns() {
   return standIns;
 }
 
-QPalette ClassicPalette() {
-  QPalette palette(QColor::fromRgb(clWindowText), QColor::fromRgb(clBtnFace),
-                   QColor::fromRgb(clBtnHighlight), QColor::fromRgb(clBtnShadow),
-                   QColor::fromRgb(clBtnShadow), QColor::fromRgb(clWindowText),
-                   QColor::fromRgb(clWindow));
-  palette.setColor(QPalette::Midlight, QColor::fromRgb(cl3DLight));
-  palette.setColor(QPalette::Shadow, QColor::fromRgb(cl3DDkShadow));
-  palette.setColor(QPalette::Highlight, QColor::fromRgb(clHighlight));
-  palette.setColor(QPalette::HighlightedText, QColor::fromRgb(clHighlightText));
-  palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(clGrayText));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgb(clGrayText));
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor::fromRgb(clGrayText));
+// The toolkit's palette (menus, buttons, boxes) in the system colours of the scheme in use.
+QPalette SchemePalette() {
+  QPalette palette(ToQColor(clWindowText), ToQColor(clBtnFace), ToQColor(clBtnHighlight),
+                   ToQColor(clBtnShadow), ToQColor(clBtnShadow), ToQColor(clWindowText),
+                   ToQColor(clWindow));
+  palette.setColor(QPalette::Midlight, ToQColor(cl3DLight));
+  palette.setColor(QPalette::Shadow, ToQColor(cl3DDkShadow));
+  palette.setColor(QPalette::Highlight, ToQColor(clHighlight));
+  palette.setColor(QPalette::HighlightedText, ToQColor(clHighlightText));
+  palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(clGrayText));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(clGrayText));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(clGrayText));
   return palette;
+}
+
+// The classic scheme, or a high-contrast one where the desktop asks for it: only colours
+// change, so every window is just painted again.
+void UseSchemeFor(const TContrastRequest& request) {
+  const TColorScheme scheme =
+      request.high ? request.scheme.value_or(HighContrastScheme()) : ClassicScheme();
+  if (scheme == CurrentScheme()) return;
+  SetCurrentScheme(scheme);
+  QApplication::setPalette(SchemePalette());
+  for (QWidget* widget : QApplication::allWidgets()) widget->update();
 }
 
 }  // namespace
@@ -96,7 +110,9 @@ void InstallClassicLook() {
   // every window. GNOME's own theme, named, holds them at once; the game shows no other icon.
   QIcon::setThemeName(QStringLiteral("Adwaita"));
   QApplication::setStyle(CreateClassicStyle());
-  QApplication::setPalette(ClassicPalette());
+  SetCurrentScheme(ClassicScheme());
+  QApplication::setPalette(SchemePalette());
+  FollowDesktopContrast(UseSchemeFor);
   QApplication::setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
 }
 

@@ -56,7 +56,7 @@ void PrepareToolkit();
 // when it first measures text; the thread is joined when the returned object is destroyed.
 std::jthread PreloadFontConfiguration();
 // The classic look: its default font (MS Sans Serif, 8 points, through the stand-ins), palette and
-// style.
+// style; its colours follow the desktop's request for high contrast (contrast.h).
 void InstallClassicLook();
 
 }  // namespace forms

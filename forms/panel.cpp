@@ -37,13 +37,10 @@ QMargins TPanel::BorderWidth() const {
 
 void TPanel::PaintWindow(QPainter& painter) {
   const QRect client = ClientRect().translated(ClientOrigin());
-  painter.fillRect(client, QColor::fromRgb(Color()));
-  if (borderStyle_ == bsSingle) DrawClientEdge(painter, Handle()->rect());
-  DrawBevel(painter, client, bevelOuter_);
-  if (bevelOuter_ != bvNone)
-    DrawBevel(painter, client.adjusted(1, 1, -1, -1), bevelInner_);
-  else
-    DrawBevel(painter, client, bevelInner_);
+  if (borderStyle_ == bsSingle)
+    DrawClientEdge(painter, Handle()->rect(), Parent() ? Parent()->Color() : Color());
+  painter.fillRect(client, ToQColor(Color()));
+  DrawBevel(painter, client, bevelOuter_, bevelInner_);
 }
 
 }  // namespace forms

@@ -64,9 +64,9 @@ QRect TStatusBar::SizeGripRect() const {
 }
 
 void TStatusBar::PaintWindow(QPainter& painter) {
-  painter.fillRect(Handle()->rect(), QColor::fromRgb(Color()));
+  painter.fillRect(Handle()->rect(), ToQColor(Color()));
   painter.setFont(Font());
-  painter.setPen(QColor::fromRgb(clWindowText));
+  painter.setPen(ToQColor(clWindowText));
   for (int i = 0; i < PanelCount(); ++i) {
     const QRect rect = PanelRect(i);
     DrawBevel(painter, rect, bvLowered);
@@ -78,7 +78,7 @@ void TStatusBar::PaintWindow(QPainter& painter) {
   for (int ridge = 0; ridge < 3; ++ridge) {
     for (int line = 0; line < 3; ++line) {
       const int offset = ridge * 4 + line + 1;
-      painter.setPen(QColor::fromRgb(line == 0 ? clBtnHighlight : clBtnShadow));
+      painter.setPen(ToQColor(line == 0 ? clBtnHighlight : clBtnShadow));
       painter.drawLine(grip.right() - offset + 1, grip.bottom(), grip.right(),
                        grip.bottom() - offset + 1);
     }

@@ -59,7 +59,7 @@ QString FirstWrongBoardPixel(const std::function<QRgb(QPoint)>& pixel) {
       {{250, 300}, clBtnShadow},
   };
   for (const Known& known : board) {
-    const QRgb expected = known.colour & 0xFFFFFF, seen = pixel(known.at);
+    const QRgb expected = ColorToRGB(known.colour) & 0xFFFFFF, seen = pixel(known.at);
     if (seen != expected)
       return QString("(%1, %2) is %3, not %4")
           .arg(known.at.x())

@@ -44,7 +44,8 @@ QAccessibleActionInterface* ActionsOf(int bottle) {
 }
 
 // What a screen reader is told without asking: announcements (Qt 6.8 and later), or the text
-// of a notification that shows (before).
+// of a notification that shows (before), read once the reader comes to it, as Orca 43 does:
+// after the program has gone on.
 class Announcements {
  public:
   Announcements() {
@@ -53,13 +54,20 @@ class Announcements {
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
       if (!current_) return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-      if (event->type() == QAccessible::Announcement)
-        current_->heard_ << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+      if (event->type() == QAccessible::Announcement) {
+        const QString message = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+        current_->heard_.push_back([message] { return message; });
+      }
 #endif
       QAccessibleInterface* source = event->accessibleInterface();
       if (event->type() == QAccessible::ObjectShow && source &&
-          source->role() == QAccessible::Notification)
-        current_->heard_ << source->text(QAccessible::Name);
+          source->role() == QAccessible::Notification) {
+        const QAccessible::Id id = QAccessible::uniqueId(source);
+        current_->heard_.push_back([id] {
+          QAccessibleInterface* notification = QAccessible::accessibleInterface(id);
+          return notification ? notification->text(QAccessible::Name) : QStringLiteral("<gone>");
+        });
+      }
     });
   }
   ~Announcements() {
@@ -69,12 +77,14 @@ class Announcements {
   }
   // What was said since the last call.
   QStringList Take() {
-    return std::exchange(heard_, {});
+    QStringList said;
+    for (const auto& read : std::exchange(heard_, {})) said << read();
+    return said;
   }
 
  private:
   static inline Announcements* current_ = nullptr;
-  QStringList heard_;
+  std::vector<std::function<QString()>> heard_;
 };
 
 // A screen reader listening to the keyboard, as the toolkit's accessibility bridge serves it:
@@ -94,6 +104,16 @@ class ListeningScreenReader : public QObject {
                                               key.isAutoRepeat(), key.count()));
     return true;
   }
+};
+
+// The keys pressed that reach a widget.
+struct KeysSeen : QObject {
+  explicit KeysSeen(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(event)->key();
+    return false;
+  }
+  QList<int> keys;
 };
 
 }  // namespace
@@ -259,6 +279,28 @@ class AccessibilityTest : public QObject {
     QCOMPARE(watcher.Seen().front().text, QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)"));
     QCOMPARE(watcher.Seen().front().moves, QStringLiteral("Jogadas: 7"));
     for (int bottle : {1, 2}) QCOMPARE(ActionsOf(bottle)->actionNames(), QStringList());
+  }
+
+  // The menu bar's own shortcuts act at once, before the reader hands the keys back: on X11,
+  // Alt with a letter opens the menu, and then comes the Alt pressed before it, sent to the
+  // window it was pressed in. A menu would close on it.
+  void aMenuOpenedByItsLetterDoesNotHearTheAltBeforeIt() {
+    Program program;
+    QMenu* help = Principal->Ajuda1.Action()->menu();
+    KeysSeen seen(help);
+    Principal->MainMenu1.Bar()->setActiveAction(Principal->Ajuda1.Action());
+    QTRY_VERIFY(help->isVisible());
+    QCoreApplication::postEvent(program.MainWindow(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!seen.keys.contains(Qt::Key_Alt));
+    QVERIFY(help->isVisible());
+    // An Alt pressed once the menu is open goes to the menu's window, and reaches the menu.
+    QCoreApplication::postEvent(help->windowHandle(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(seen.keys.contains(Qt::Key_Alt));
+    help->close();
   }
 
   void menuKeysWorkWhileAScreenReaderListens_data() {

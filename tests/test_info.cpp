@@ -318,8 +318,10 @@ class InfoTest : public QObject {
       return image.pixel(at) & 0xFFFFFF;
     };
     const TWinControl& frame = *About->Image1.Parent();
-    constexpr QRgb face = clBtnFace & 0xFFFFFF, light = clBtnHighlight & 0xFFFFFF,
-                   shadow = clBtnShadow & 0xFFFFFF, dark = cl3DDkShadow & 0xFFFFFF;
+    const QRgb face = ColorToRGB(clBtnFace) & 0xFFFFFF,
+               light = ColorToRGB(clBtnHighlight) & 0xFFFFFF,
+               shadow = ColorToRGB(clBtnShadow) & 0xFFFFFF,
+               dark = ColorToRGB(cl3DDkShadow) & 0xFFFFFF;
     // The frame: sunken edge outside its client area, then a raised and a lowered bevel.
     QCOMPARE(pixel(frame, -2, 20), shadow);
     QCOMPARE(pixel(frame, -1, 20), dark);
