@@ -70,8 +70,9 @@ class PartAccessible : public QAccessibleInterface,
       return t == QAccessible::Value ? Value() : QString();
     }
     if (t == QAccessible::Name) return Name();
-    // Screen readers on Linux read the description; the value goes there too.
-    if (t == QAccessible::Value || t == QAccessible::Description) return Value();
+    if (t == QAccessible::Value) return Value();
+    // Screen readers on Linux read the description; a value the name does not say goes there.
+    if (t == QAccessible::Description && !Graphic()->AccessibleValue) return Value();
     return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -160,7 +161,10 @@ QString PartAccessible::Name() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelAccessibleName(index_);
   const TControl* part = Parts(*control)[index_];
-  return part->AccessibleName().isEmpty() ? part->Caption() : part->AccessibleName();
+  const QString name = part->AccessibleName().isEmpty() ? part->Caption() : part->AccessibleName();
+  // A part that holds a value says it in its name: under the pointer, Orca 43 reads a label by
+  // its name alone.
+  return part->AccessibleValue ? name + QStringLiteral(", ") + part->AccessibleValue() : name;
 }
 
 QString PartAccessible::Value() const {
@@ -174,13 +178,9 @@ QRect PartAccessible::PartRect() const {
   const TWinControl* control = Control();
   if (const TStatusBar* bar = AsStatusBar(control)) return bar->PanelRect(index_);
   const TControl* part = Parts(*control)[index_];
-  if (!part->VisibleRect().isEmpty()) return part->VisibleRect();
-  // A part with nothing on screen (an empty water bar) is a line at its place all the same:
-  // without a place, screen readers would never look for it, not even once it has grown.
-  const QRect client = control->ClientRect();
-  const int bottom = std::min(part->Top(), client.height()) - 1;  // what the border leaves shown
-  const QRect line = QRect(part->Left(), bottom, std::max(part->Width(), 1), 1) & client;
-  return line.translated(control->ClientOrigin());
+  if (part->AccessibleCoversParent())
+    return control->ClientRect().translated(control->ClientOrigin());
+  return part->VisibleRect();
 }
 
 bool PartAccessible::PartEnabled() const {

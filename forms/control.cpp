@@ -90,7 +90,10 @@ QString TControl::SpokenText() const {
 }
 
 void TControl::BoundsChanged(const QRect& old) {
-  if (AccessibleValue) NotifyAccessible(QAccessible::DescriptionChanged);
+  if (AccessibleValue) {
+    NotifyAccessible(QAccessible::NameChanged);
+    NotifyAccessible(QAccessible::DescriptionChanged);
+  }
   if (!parent_) return;
   parent_->InvalidateClient(old);
   parent_->InvalidateClient(bounds_);

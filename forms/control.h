@@ -70,6 +70,10 @@ class TControl : public TComponent {
   const QString& AccessibleName() const { return accessibleName_; }
   void SetAccessibleName(const QString& name) { accessibleName_ = name; }
   std::function<QString()> AccessibleValue;
+  // Assistive technology finds the control anywhere in its parent's client area, as a bottle's
+  // water wherever the pointer is in the bottle, empty or full.
+  bool AccessibleCoversParent() const { return accessibleCoversParent_; }
+  void SetAccessibleCoversParent(bool covers) { accessibleCoversParent_ = covers; }
   // A line that another control reads out as part of its own text is left out.
   bool AccessibleHidden() const { return accessibleHidden_; }
   void SetAccessibleHidden(bool hidden) { accessibleHidden_ = hidden; }
@@ -126,6 +130,7 @@ class TControl : public TComponent {
   QString caption_;
   QString accessibleName_;
   bool accessibleHidden_ = false;
+  bool accessibleCoversParent_ = false;
   bool accessibleLive_ = false;
   std::vector<AccessibleDrop> accessibleDrops_;
   std::optional<TFont> font_;

@@ -32,6 +32,8 @@ void WaterBar(TLabel& bar, TWinControl& bottle, int left, int top, int width, in
   bar.SetBounds(left, top, width, height);
   bar.SetColor(clBlue);
   bar.SetCaption(QString());
+  // A screen reader's pointer finds the water anywhere in its bottle, and hears its litres.
+  bar.SetAccessibleCoversParent(true);
 }
 
 }  // namespace

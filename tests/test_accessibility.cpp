@@ -34,12 +34,20 @@ QString ValueOf(const QString& name) {
   return found ? found->text(QAccessible::Value) : QStringLiteral("<missing>");
 }
 
+// The accessible child whose name begins so, searched depth first.
+QAccessibleInterface* FindStarting(QAccessibleInterface* root, const QString& start) {
+  if (!root) return nullptr;
+  if (root->text(QAccessible::Name).startsWith(start)) return root;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (QAccessibleInterface* found = FindStarting(root->child(i), start)) return found;
+  return nullptr;
+}
+
+// A bottle's water, named with the litres it holds.
 QAccessibleActionInterface* ActionsOf(int bottle) {
-  QAccessibleInterface* bar =
-      Find(Of(Principal->Panel1), QStringLiteral("Água da garrafa de %1 litros")
-                                      .arg(bottle == 1   ? 8
-                                           : bottle == 2 ? 5
-                                                         : 3));
+  const int capacity = bottle == 1 ? 8 : bottle == 2 ? 5 : 3;
+  QAccessibleInterface* bar = FindStarting(
+      Of(Principal->Panel1), QStringLiteral("Água da garrafa de %1 litros, ").arg(capacity));
   return bar ? bar->actionInterface() : nullptr;
 }
 
@@ -127,7 +135,8 @@ class AccessibilityTest : public QObject {
     QCOMPARE(Of(Principal->Garrafa1)->text(QAccessible::Name),
              QStringLiteral("Garrafa de 8 litros"));
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 8 litros")), QStringLiteral("8 litros"));
-    QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros")), QStringLiteral("8 litros"));
+    QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros, 8 litros")),
+             QStringLiteral("8 litros"));
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 5 litros")), QStringLiteral("0 litros"));
     // A status bar's panels are read by their text; a panel with none by its name.
     QCOMPARE(Of(Principal->StatusBar1)->role(), QAccessible::StatusBar);
@@ -139,20 +148,22 @@ class AccessibilityTest : public QObject {
     QVERIFY(Find(Of(Principal->Panel1), QStringLiteral("8 Litros")));
     // Its place on screen is the bar's visible rectangle.
     QAccessibleInterface* water =
-        Find(Of(Principal->Garrafa1), QStringLiteral("Água da garrafa de 8 litros"));
+        Find(Of(Principal->Garrafa1), QStringLiteral("Água da garrafa de 8 litros, 8 litros"));
     QCOMPARE(water->rect(),
              QRect(Principal->Garrafa1.Handle()->mapToGlobal(QPoint(2, 2)), QSize(93, 236)));
-    // An empty bar is a line at the bottom of its bottle, where screen readers can find it.
+    // Its water is found anywhere in a bottle, empty or not, where a screen reader's pointer
+    // may be.
     QAccessibleInterface* empty =
-        Find(Of(Principal->Garrafa3), QStringLiteral("Água da garrafa de 3 litros"));
+        Find(Of(Principal->Garrafa3), QStringLiteral("Água da garrafa de 3 litros, 0 litros"));
     QCOMPARE(empty->rect(),
-             QRect(Principal->Garrafa3.Handle()->mapToGlobal(QPoint(2, 87)), QSize(93, 1)));
+             QRect(Principal->Garrafa3.Handle()->mapToGlobal(QPoint(2, 2)), QSize(93, 86)));
     QCOMPARE(Of(Principal->Garrafa3)->childAt(empty->rect().center().x(), empty->rect().y()),
              empty);
 
     program.Pour(1, 3);
     QCOMPARE(ValueOf(QStringLiteral("Garrafa de 3 litros")), QStringLiteral("3 litros"));
-    QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros")), QStringLiteral("5 litros"));
+    QCOMPARE(ValueOf(QStringLiteral("Água da garrafa de 8 litros, 5 litros")),
+             QStringLiteral("5 litros"));
     QVERIFY(Find(Of(Principal->StatusBar1), QStringLiteral("Jogadas: 1")));
     QVERIFY(Find(Of(Principal->Panel1), QStringLiteral("5 Litros")));
     program.Move(Program::Centre(Principal->Agua3));

@@ -627,12 +627,13 @@ def test_screen_reader_follows_the_game():
         return node.description if node is not None else None
 
     check(said("Garrafa de 8 litros") == "8 litros", "a screen reader reads the full bottle")
-    check(said("Água da garrafa de 8 litros") == "8 litros", "and its water")
+    check(accessible(app, name="Água da garrafa de 8 litros, 8 litros") is not None,
+          "and its water")
     check(accessible(app, name="Vazia!!!") is not None, "and the amount captions")
     check(accessible(app, name="Jogadas: 0", role="label") is not None, "and the move count")
     game.pour(1, 3, (5, 0, 3))
     wait_or_fail(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
-    check(said("Água da garrafa de 8 litros") == "5 litros" and
+    check(accessible(app, name="Água da garrafa de 8 litros, 5 litros") is not None and
           accessible(app, name="Jogadas: 1") is not None,
           "after a pour it reads the new levels and count")
     DESKTOP.move(*game.at(288, 250))
