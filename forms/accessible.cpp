@@ -248,11 +248,18 @@ class WindowedAccessible : public QAccessibleWidget {
 // stand beside it. Either is titled with its caption.
 class FormAccessible : public QAccessibleWidget {
  public:
-  explicit FormAccessible(QWidget* window)
-      : QAccessibleWidget(window, Application && Application->MainForm() &&
-                                          Application->MainForm()->Window() == window
-                                      ? QAccessible::Window
-                                      : QAccessible::Dialog) {}
+  explicit FormAccessible(QWidget* window) : QAccessibleWidget(window) {}
+  // Asked each time: the toolkit may make the interface before the program names its main form.
+  QAccessible::Role role() const override {
+    const bool main =
+        Application && Application->MainForm() && Application->MainForm()->Window() == widget();
+    return main ? QAccessible::Window : QAccessible::Dialog;
+  }
+  QString text(QAccessible::Text t) const override {
+    // Its title, shown or not yet: Qt 6.11 names a window that never showed by nothing.
+    if (t == QAccessible::Name) return widget()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
 };
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)

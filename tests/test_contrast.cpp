@@ -62,10 +62,12 @@ std::vector<QRect> OtherTexts() {
   for (QAction* action : bar->actions())
     texts.push_back(bar->actionGeometry(action).translated(bar->mapTo(bar->window(), QPoint())));
   const TStatusBar& status = Principal->StatusBar1;
-  for (int i = 0; i < status.PanelCount(); ++i)
-    texts.push_back(status.PanelRect(i)
-                        .adjusted(1, 1, -1, -1)
-                        .translated(status.Handle()->mapTo(status.Handle()->window(), QPoint())));
+  // Each panel inside its bevel; the last one short of the size grip, whose lines are no text.
+  for (int i = 0; i < status.PanelCount(); ++i) {
+    QRect inside = status.PanelRect(i).adjusted(1, 1, -1, -1);
+    inside.setRight(std::min(inside.right(), status.SizeGripRect().left() - 1));
+    texts.push_back(inside.translated(status.Handle()->mapTo(status.Handle()->window(), QPoint())));
+  }
   return texts;
 }
 
