@@ -140,6 +140,9 @@ def test_mouse_review():
               f"and its 0 litres under the pointer (said {quoted(reader.said(since))})")
 
 
+CAPACITY = {1: 8, 2: 5, 3: 3}
+
+
 def point_at_water(reader, game, bottle, litres):
     """Moves the pointer onto a bottle's water, and waits for mouse review to tell it: the
     water is then Orca's object of interest, which its commands act on."""
@@ -147,7 +150,7 @@ def point_at_water(reader, game, bottle, litres):
     rows = game.visible_rows(DESKTOP.screen(), bottle)
     x, y = game.at(left + 46, top + height - rows // 2)
     since = reader.mark()
-    named = rf"água da garrafa de {(8, 5, 3)[bottle - 1]} litros"
+    named = rf"água da garrafa de {CAPACITY[bottle]} litros"
     for step in range(20):
         DESKTOP.move(x + step % 2, y)
         if reader.heard(named, since, 0.5):
@@ -156,28 +159,72 @@ def point_at_water(reader, game, bottle, litres):
                          f"{bottle} ({litres} litres); Orca said {quoted(reader.said(since))}")
 
 
+def navigate(reader, keys, pattern, what):
+    """One move of Orca's object navigator (Orca+Ctrl+keys), and what Orca tells of the object
+    it moved to, which must match the pattern."""
+    since = reader.mark()
+    reader.command("ctrl+" + keys)
+    return reader.wait_said(pattern, since, what, 10)
+
+
+def navigate_to_water(reader, bottle):
+    """Brings Orca's object navigator to a bottle's water, as a player finds it by ear: up to
+    the game's window from wherever the navigator was left, into the board, along its bottles to
+    the one wanted and into it. The water is then Orca's object of interest."""
+    window = r"^dorvanta frame$"
+    anything = rf"{window}|^dorvanta application\b|^tabuleiro\b|garrafa de \d litros"
+    told = ""
+    for _ in range(4):  # from the water: its bottle, the board, the window
+        told = plain(navigate(reader, "Up", anything, "the object above"))
+        if re.search(window, told):
+            break
+        if told.startswith("dorvanta application"):  # the window was where it started
+            navigate(reader, "Down", window, "the game's window, below its application")
+            break
+    else:
+        raise AssertionError(f"Orca's object navigator never reached the game's window ({told})")
+    navigate(reader, "Down", r"^tabuleiro\b", "the board, first in the window")
+    navigate(reader, "Down", r"^garrafa de 8 litros\b", "the 8-litre bottle, first on the board")
+    for number in range(2, bottle + 1):
+        navigate(reader, "Right", rf"^garrafa de {CAPACITY[number]} litros\b",
+                 f"the {CAPACITY[number]}-litre bottle, next on the board")
+    navigate(reader, "Down", rf"^água da garrafa de {CAPACITY[bottle]} litros\b",
+             f"the water of the {CAPACITY[bottle]}-litre bottle, in it")
+
+
 def pour_by_action(reader, game, source, target, litres):
-    """Pours through Orca's list of the water's actions: Orca+Shift+A, Down until the target's
-    action is spoken, Return."""
-    point_at_water(reader, game, source, litres)
+    """Pours through Orca's list of the water's actions, the water reached with mouse review
+    where Orca can review this desktop with the mouse and with Orca's object navigator where it
+    cannot: Orca+Shift+A; Down until the target's action is told (Orca 48's menu opens with no
+    item chosen, 51's list on its first), Return. Returns the first action told."""
+    if DESKTOP.name == MOUSE_REVIEW_DESKTOP:
+        point_at_water(reader, game, source, litres)
+    else:
+        navigate_to_water(reader, source)
+    action = rf"despejar na garrafa de {CAPACITY[target]} litros"
+    actions = r"despejar na garrafa de \d litros"
     since = reader.mark()
     reader.command(*ACTIONS)
-    action = rf"despejar na garrafa de {(8, 5, 3)[target - 1]} litros"
-    others = [rf"despejar na garrafa de {(8, 5, 3)[b - 1]} litros" for b in (1, 2, 3)
-              if b not in (source, target)]
-    first = reader.wait_said("|".join([action, *others]), since,
-                             f"the actions of bottle {source}'s water", 10)
-    if not re.search(action, plain(first)):
+    # Orca 48 tells its menu as it opens, 51 the list's first row.
+    told = reader.wait_said(rf"{actions}|^menu$", since,
+                            f"the menu or list of the actions of bottle {source}'s water", 10)
+    first = None if plain(told) == "menu" else told
+    for _ in range(3):  # the source has two actions: the other one, then the target's
+        if first is not None and re.search(action, plain(told)):
+            return first
         since = reader.mark()
         DESKTOP.key("Down")
-        reader.wait_said(action, since, f"the action of pouring into bottle {target}", 10)
-    return first
+        told = reader.wait_said(actions, since, "the next action, after Down", 10)
+        first = first or told
+    raise AssertionError(f"Orca never told the action {action} in the list of bottle {source}'s "
+                         f"water (last told {told!r})")
 
 
 def test_whole_game_by_actions():
     """A whole game of seven pours, each chosen from Orca's list of the actions of the source
-    bottle's water, reached with mouse review; the verdict heard; F2 after it starts anew."""
-    with orca(mouse_review=True) as (reader, game):
+    bottle's water, each told by Orca as the game's window comes back; the verdict heard; F2
+    after it starts anew."""
+    with orca(mouse_review=DESKTOP.name == MOUSE_REVIEW_DESKTOP) as (reader, game):
         litres = [8, 0, 0]
         for number, (source, target, levels) in enumerate(SEVEN_MOVES, 1):
             first = pour_by_action(reader, game, source, target, litres[source - 1])
@@ -187,11 +234,20 @@ def test_whole_game_by_actions():
                       f"('{first}')")
             since = reader.mark()
             DESKTOP.key("Return")
+            if number == len(SEVEN_MOVES):
+                break  # the verdict box covers the board
+            # As a player goes on once the pour is told and the game's window is back, Orca's
+            # own list of actions gone: a command pressed while Orca turns from its window back
+            # to the game's goes to neither.
+            reader.wait_said(rf"jogadas {number}\b", since, f"the pour {source}>{target}", 15)
+            reader.wait_said(r"^dorvanta( frame)?$", since, "the game's window, back", 15)
             game.wait_levels(levels, f"levels {levels} after the action {source}>{target}")
             litres = list(levels)
         verdict = reader.heard(r"muito bem mas não se empolgue", since)
         check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
               f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
+        told = reader.heard(r"jogadas 7\b", since)
+        check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
         box = wait_or_none(game.others, 10)
         check(box is not None, "the verdict box shows")
         if box:
@@ -199,6 +255,8 @@ def test_whole_game_by_actions():
             DESKTOP.key("Return")
             wait_or_none(lambda: not game.others(), 10)
         DESKTOP.focus(game.window)
+        check(game.reaches(SEVEN_MOVES[-1][2]), f"the board shows {SEVEN_MOVES[-1][2]} after the "
+              "last action, the box closed")
         DESKTOP.key("F2")
         check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict "
               "starts a new game")
@@ -208,10 +266,12 @@ def main():
     tests = []
     if DESKTOP.window_manager:
         tests += [test_new_game_key, test_title_and_pour_spoken, test_objectives_read]
+        # Orca's list of actions came with 45. It is a window of Orca's own, which only a window
+        # manager makes active: Orca 51 asks for the focus with a time of day for the X time.
+        if VERSION >= 48:
+            tests.append(test_whole_game_by_actions)
     if DESKTOP.name == MOUSE_REVIEW_DESKTOP:
         tests.append(test_mouse_review)
-        if VERSION >= 48:  # Orca's list of actions came with 45
-            tests.append(test_whole_game_by_actions)
     if not tests:
         print(f"spoken: nothing of Orca {VERSION}'s to test on {DESKTOP.name}", flush=True)
         return 77
