@@ -4,10 +4,11 @@ ended: the window gone and the game going on, or the program ended (a signal, an
 it said on standard error), after which a new game starts.
 
 usage, on a desktop of on-desktop's:
-  closes.py DESKTOP BINARY OUTPUT-DIR WHAT COUNT
+  closes.py DESKTOP BINARY OUTPUT-DIR WHAT COUNT [WAYS]
 WHAT: box (a seven-move game, and the verdict box closed by Return or by the compositor's close by
 turns, then F2) or info (the Objectives and About windows, each closed by Return, a click on
-Voltar or the compositor's close by turns; each window's close counts). The environment is passed
+Voltar or the compositor's close by turns; each window's close counts). WAYS: the ways taken by
+turns, comma-separated, of return, close and (info) click; all of them unless told. The environment is passed
 on as it is, so QT_QPA_PLATFORM may name a platform."""
 
 import collections
@@ -91,6 +92,10 @@ def main():
     if what not in ("box", "info"):
         sys.exit(f"closes: nothing to close named {what}")
     ways = ["return", "close"] if what == "box" else ["return", "click", "close"]
+    if len(sys.argv) > 6:
+        if not set(sys.argv[6].split(",")) <= set(ways):
+            sys.exit(f"closes: {what} is not closed by {sys.argv[6]}")
+        ways = sys.argv[6].split(",")
     outcomes = collections.Counter()
     closed = failed = turn = 0
     started = time.monotonic()
@@ -101,7 +106,7 @@ def main():
             if what == "box":
                 closed += close_box(game, ways[turn % len(ways)])
             else:
-                closed += close_info(game, [ways[turn % 3], ways[(turn + 1) % 3]])
+                closed += close_info(game, [ways[turn % len(ways)], ways[(turn + 1) % len(ways)]])
             turn += 1
             outcomes["closed"] = closed
         except Ended:
