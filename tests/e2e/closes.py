@@ -8,8 +8,8 @@ usage, on a desktop of on-desktop's:
 WHAT: box (a seven-move game, and the verdict box closed by Return or by the compositor's close by
 turns, then F2) or info (the Objectives and About windows, each closed by Return, a click on
 Voltar or the compositor's close by turns; each window's close counts). WAYS: the ways taken by
-turns, comma-separated, of return, close and (info) click; all of them unless told. The environment is passed
-on as it is, so QT_QPA_PLATFORM may name a platform."""
+turns, comma-separated, of return, close and (info) click; all of them unless told. The
+environment is passed on as it is, so QT_QPA_PLATFORM may name a platform."""
 
 import collections
 import os
