@@ -29,6 +29,9 @@ class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm& form) : form_(form) {}
   TForm& Form() const { return form_; }
+  void setVisible(bool visible) override {
+    if (!HidesLater(*this, visible)) QWidget::setVisible(visible);
+  }
 
  protected:
   // The window manager reports the frame with the geometry it gives the window once mapped.
