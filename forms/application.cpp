@@ -40,6 +40,15 @@ class GuardedApplication : public QApplication {
   }
 };
 
+// Hidden once its last frame is answered where hiding it may race that answer (HidesLater).
+class MessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void setVisible(bool visible) override {
+    if (!HidesLater(*this, visible)) QMessageBox::setVisible(visible);
+  }
+};
+
 }  // namespace
 
 void ShowHandlerException(const std::exception& e) noexcept {
@@ -133,7 +142,7 @@ void TApplication::ShowException(const std::exception& e) {
   showingException_ = true;
   const QPointer<QWidget> active = QApplication::activeWindow();
   {
-    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
+    MessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     // Screen readers read an alert's description; some take its text label for a control.
     box.setAccessibleDescription(text);
@@ -167,6 +176,18 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     // until the end: hidden, Qt 6.4.2's Wayland plugin destroys the window's frame callback
     // while its frame thread may be destroying the same one, which aborts the process.
     if (ToolkitTeardownMayHang()) {
+      event->ignore();
+      return true;
+    }
+  }
+  // Any other window closes once its last frame is answered where closing it may race that
+  // answer (HideOnceFrameAnswered).
+  if (event->type() == QEvent::Close && watched->isWindowType()) {
+    auto* window = static_cast<QWindow*>(watched);
+    if ((window->type() == Qt::Window || window->type() == Qt::Dialog) &&
+        HideOnceFrameAnswered(*window, [window = QPointer<QWindow>(window)] {
+          if (window) window->close();
+        })) {
       event->ignore();
       return true;
     }

@@ -29,6 +29,9 @@ class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm& form) : form_(form) {}
   TForm& Form() const { return form_; }
+  void setVisible(bool visible) override {
+    if (!HidesLater(*this, visible)) QWidget::setVisible(visible);
+  }
 
  protected:
   // The window manager reports the frame with the geometry it gives the window once mapped.
@@ -170,6 +173,7 @@ void TForm::PlaceFrame() {
     placedAt_ = KeptOnScreen(window_->frameGeometry());
     window_->move(placedAt_);
     placing_ = true;
+    framedWhilePlacing_ = placedUnframed_ = false;
     settling_ = new QTimer(window_);
     settling_->setSingleShot(true);
     settling_->setInterval(kSettlingMs);
@@ -213,8 +217,16 @@ void TForm::FrameMayBeKnown() {
   // position it last heard of with every size, and a window manager yet to place the window
   // takes it for the place asked for. The placing ends once the frame stands where it was put,
   // or has stood still for a moment wherever the window manager put it; where the window goes
-  // after that is the user's.
+  // after that is the user's. A window manager that frames the window only after that moment
+  // (openbox on a busy machine) has it placed again, by the frame it has: until framed, the
+  // window was kept on the screen by its client area alone.
+  if (placedUnframed_) {
+    placedUnframed_ = false;
+    placing_ = true;
+    settling_->start();
+  }
   if (placing_) {
+    framedWhilePlacing_ = true;
     const QRect reported = window_->frameGeometry();
     const QPoint at = KeptOnScreen(QRect(designedAt_, reported.size()));
     if (at == placedAt_ && reported.topLeft() == placedAt_) {
@@ -236,6 +248,7 @@ void TForm::FrameMayBeKnown() {
 
 void TForm::EndPlacing() {
   placing_ = false;
+  placedUnframed_ = !framedWhilePlacing_;
   settling_->stop();
 }
 

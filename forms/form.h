@@ -85,8 +85,10 @@ class TForm : public TWinControl {
   QPoint designedAt_;        // the designed place of the window's frame
   QPoint placedAt_;       // where the frame was put: the designed place, or moved onto the screen
   bool placing_ = false;  // the window manager is still placing the window (FrameMayBeKnown)
-  QTimer* settling_ = nullptr;  // ends the placing once the frame has stood still for a moment
-  bool asking_ = false;         // the window manager is being asked for a place or size (Ask)
+  bool framedWhilePlacing_ = false;
+  bool placedUnframed_ = false;  // the placing ended before the window manager framed the window
+  QTimer* settling_ = nullptr;   // ends the placing once the frame has stood still for a moment
+  bool asking_ = false;          // the window manager is being asked for a place or size (Ask)
   QSize outerSize_;
   bool fittingFrame_ = false;  // the outer size waits for the frame to be known
   // The frame the outer size was last fitted to, and the client area's size it gave.

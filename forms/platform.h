@@ -7,8 +7,11 @@
 
 #include "compositor.h"
 
+#include <functional>
+
 class QRect;
 class QScreen;
+class QWidget;
 class QWindow;
 
 namespace forms {
@@ -31,6 +34,22 @@ bool CanActivateOwnWindows();
 // go ("QMutex: destroying locked mutex", Qt 6.4). A program that keeps nothing once its windows
 // go may end its process without that teardown (EndProcessNow).
 bool ToolkitTeardownMayHang();
+
+// Qt 6.4.2's Wayland plugin reads the compositor's answer to a window's last frame on a thread of
+// its own and frees it there without the lock under which hiding the window frees it too: a
+// window hidden just as that answer is read has it freed twice, and the process aborts in the
+// Wayland library (wl_proxy_unref: Assertion proxy->refcount > 0). Qt 6.4.3 mended it.
+bool HidingRacesFrameAnswer();
+
+// Where hiding races the frame's answer, runs `hide` once no answer to the window's last frame is
+// outstanding and the frame thread has let go of the window, or after a second where the
+// compositor does not answer (the window out of sight); says whether `hide` waits. Elsewhere, or
+// for the hide that `hide` itself runs, or while one already waits, says no and runs nothing.
+bool HideOnceFrameAnswered(QWindow& window, std::function<void()> hide);
+
+// For a window's setVisible: whether a hide waits for the frame's answer (it hides the window
+// again then). A window shown again drops the hide still waiting.
+bool HidesLater(QWidget& window, bool visible);
 
 // A Wayland compositor may suspend a window that has not shown its first frame yet (mutter 48
 // does once the window is 3 s old: a slow start), and Qt 6.8 then draws nothing into it: the

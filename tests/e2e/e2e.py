@@ -357,6 +357,27 @@ def test_framing_in_steps_at_twice_the_size():
         check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
 
 
+def test_framed_late_at_twice_the_size():
+    """A window manager that frames the main window only after the form has stopped placing it
+    (openbox on a busy machine): the frame it then has is kept on the screen all the same."""
+    late = SETTLING + 2
+    with framing_wm("--late", str(late)):
+        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
+            process = subprocess.Popen([BINARY], stderr=stderr,
+                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
+        STARTED.append(process)
+        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
+                          "the main window", late + 30)
+        wait_or_fail(lambda: framed(window), "the main window's frame", late + 10)
+        x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
+                                       "the main window to settle")
+        check(0 <= x and x + w <= 1024 and 0 <= y and y + h <= 768 and
+              (x + w >= 1023 or y + h >= 767),
+              f"framed late, the frame {w}x{h} lies on the screen, at its edge (at {x},{y})")
+        DESKTOP.close(window)
+        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+
+
 def test_frame_placed_elsewhere():
     """Under a window manager that puts a new window's frame a few pixels off where it was asked
     to go, a window the user moved later stays where the user put it when its frame changes (a
@@ -658,6 +679,7 @@ def main():
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
             tests += [test_framing_in_steps, test_framing_in_steps_at_twice_the_size,
+                      test_framed_late_at_twice_the_size,
                       test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
     if DESKTOP.default_platform == "wayland":
         tests += [test_suspended_before_first_frame, test_closed_with_the_window_standing]
