@@ -27,6 +27,7 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeAccessibility = QStringLiteral("org.gnome.desktop.a11y.interface");
+const QString kConnection = QStringLiteral("forms-contrast");
 // A portal that answers at all answers in milliseconds; one that does not is not waited for.
 constexpr int kPortalTimeoutMs = 5000;
 
@@ -69,6 +70,9 @@ class Follower : public QObject {
     Tell();
     if (SessionBusNamed()) AskPortal();
   }
+  ~Follower() override {
+    QDBusConnection::disconnectFromBus(kConnection);
+  }
 
  private slots:
   void SettingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
@@ -77,7 +81,10 @@ class Follower : public QObject {
 
  private:
   void AskPortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A connection of its own: from Qt 6.10 the toolkit registers the program's application ID
+    // with the portal on the shared one, which the portal refuses once that connection has asked
+    // it anything.
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
     if (!bus.isConnected()) return;
     bus.connect(QString(), kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
                 SLOT(SettingChanged(QString, QString, QDBusVariant)));
