@@ -294,7 +294,7 @@ class NotificationAccessible : public QAccessibleInterface {
 // A notification of its own for each text: a screen reader reads the text when it comes to the
 // event, which may be after the next one. The last few stay, for the readers still reading them.
 QAccessibleInterface* NewNotification(QWidget* window, const QString& text) {
-  constexpr std::size_t kKept = 4;
+  constexpr std::size_t kKept = 16;
   static std::map<const QWidget*, std::deque<QAccessible::Id>> notifications;
   auto* notification = new NotificationAccessible(window);
   notification->setText(QAccessible::Name, text);
