@@ -262,6 +262,34 @@ def test_whole_game_by_actions():
               "starts a new game")
 
 
+def test_verdict_heard():
+    """A whole game played with the mouse, Orca running: the last pour told with its count, the
+    verdict heard as its box opens; F2 after it starts anew."""
+    with orca() as (reader, game):
+        # As a player who hears each pour told before the next.
+        for number, (source, target, levels) in enumerate(SEVEN_MOVES[:-1], 1):
+            since = reader.mark()
+            game.pour(source, target, levels)
+            reader.wait_said(rf"jogadas {number}\b", since, f"the pour {source}>{target}", 15)
+        since = reader.mark()
+        game.pour(*SEVEN_MOVES[-1][:2], None)
+        verdict = reader.heard(r"muito bem mas não se empolgue", since, 15)
+        check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
+              f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
+        told = reader.heard(r"jogadas 7\b", since)
+        check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
+        box = wait_or_none(game.others, 10)
+        check(box is not None, "the verdict box shows")
+        if box:
+            DESKTOP.focus(box[0])
+            DESKTOP.key("Return")
+            wait_or_none(lambda: not game.others(), 10)
+        DESKTOP.focus(game.window)
+        DESKTOP.key("F2")
+        check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict "
+              "starts a new game")
+
+
 def main():
     tests = []
     if DESKTOP.window_manager:
@@ -270,6 +298,8 @@ def main():
         # manager makes active: Orca 51 asks for the focus with a time of day for the X time.
         if VERSION >= 48:
             tests.append(test_whole_game_by_actions)
+        else:  # the game by actions hears the verdict where there is one
+            tests.append(test_verdict_heard)
     if DESKTOP.name == MOUSE_REVIEW_DESKTOP:
         tests.append(test_mouse_review)
     if not tests:
