@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <csignal>
 
@@ -144,8 +145,16 @@ void TApplication::ShowException(const std::exception& e) {
   {
     MessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    // Screen readers read an alert's description; some take its text label for a control.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Screen readers read an alert's description; Orca 50 and later take its text label, which
+    // a click can focus, for a control.
     box.setAccessibleDescription(text);
+#else
+    // Orca 43, which goes with Qt 6.4 (Debian 12), may come to a box that opened on a mouse
+    // button's release after the box has the focus, and then says only its button: the text is
+    // said as soon as the box shows, too.
+    QTimer::singleShot(0, &box, [&box, text] { Announce(&box, text); });
+#endif
     // Hidden to be shown anew, the box ends its loop: it goes on until answered.
     bool showAgain = false;
     box.winId();
