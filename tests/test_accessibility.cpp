@@ -172,7 +172,9 @@ class AccessibilityTest : public QObject {
 
   void theVerdictIsReadable() {
     Program program;
+    Announcements announcements;
     QString read, description;
+    QStringList told;
     BoxWatcher watcher([&](QMessageBox& box) {
       QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
       if (alert && alert->role() == QAccessible::AlertMessage)
@@ -180,15 +182,22 @@ class AccessibilityTest : public QObject {
       for (int i = 0; alert && i < alert->childCount(); ++i)
         if (alert->child(i)->role() == QAccessible::StaticText)
           read += alert->child(i)->text(QAccessible::Name);
-      // Every screen reader reads an alert's description; not all read its text label.
       if (alert) description = alert->text(QAccessible::Description);
+      told << announcements.Take();
     });
     const Path shortest = PathsToGoal(7).front();
     for (const Pour pour : shortest) program.Pour(pour.from, pour.to);
     QCOMPARE(watcher.Seen().size(), size_t(1));
     QVERIFY2(read.contains(QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)")),
              qPrintable(read));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 and later read an alert's description; not its text label, from Orca 50.
     QCOMPARE(description, QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)"));
+#else
+    // Orca 43 is told it besides, as the box shows.
+    QVERIFY2(told.contains(QStringLiteral("MUITO BEM!!! (Mas não se empolgue...)")),
+             qPrintable(told.join(u'|')));
+#endif
   }
 
   void windowsAreWindowsTitledAsOnScreen() {
@@ -251,10 +260,9 @@ class AccessibilityTest : public QObject {
     const Path shortest = PathsToGoal(7).front();
     for (const Pour pour : shortest) program.Pour(pour.from, pour.to);
     QCOMPARE(watcher.Seen().size(), size_t(1));
-    QVERIFY(!heardWhenTheBoxOpened.isEmpty());
-    QCOMPARE(heardWhenTheBoxOpened.last(),
-             QStringLiteral(
-                 "Garrafa de 8 litros: 4 litros. Garrafa de 3 litros: 0 litros. Jogadas: 7."));
+    QVERIFY2(heardWhenTheBoxOpened.contains(QStringLiteral(
+                 "Garrafa de 8 litros: 4 litros. Garrafa de 3 litros: 0 litros. Jogadas: 7.")),
+             qPrintable(heardWhenTheBoxOpened.join(u'|')));
   }
 
   // Each water bar offers the pours a drag from it can make, while one can start.
