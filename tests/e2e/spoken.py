@@ -220,6 +220,29 @@ def pour_by_action(reader, game, source, target, litres):
                          f"water (last told {told!r})")
 
 
+def verdict_heard_and_closed(reader, game, since):
+    """After the winning pour: the verdict and the seventh move heard, the box closed by
+    Return, the board the focus again."""
+    verdict = reader.heard(r"muito bem mas não se empolgue", since)
+    check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
+          f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
+    told = reader.heard(r"jogadas 7\b", since)
+    check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
+    box = wait_or_none(game.others, 10)
+    check(box is not None, "the verdict box shows")
+    if box:
+        DESKTOP.focus(box[0])
+        DESKTOP.key("Return")
+        wait_or_none(lambda: not game.others(), 10)
+    DESKTOP.focus(game.window)
+
+
+def new_game_after_verdict(game):
+    DESKTOP.key("F2")
+    check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict starts "
+          "a new game")
+
+
 def test_whole_game_by_actions():
     """A whole game of seven pours, each chosen from Orca's list of the actions of the source
     bottle's water, each told by Orca as the game's window comes back; the verdict heard; F2
@@ -243,23 +266,10 @@ def test_whole_game_by_actions():
             reader.wait_said(r"^dorvanta( frame)?$", since, "the game's window, back", 15)
             game.wait_levels(levels, f"levels {levels} after the action {source}>{target}")
             litres = list(levels)
-        verdict = reader.heard(r"muito bem mas não se empolgue", since)
-        check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
-              f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
-        told = reader.heard(r"jogadas 7\b", since)
-        check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
-        box = wait_or_none(game.others, 10)
-        check(box is not None, "the verdict box shows")
-        if box:
-            DESKTOP.focus(box[0])
-            DESKTOP.key("Return")
-            wait_or_none(lambda: not game.others(), 10)
-        DESKTOP.focus(game.window)
+        verdict_heard_and_closed(reader, game, since)
         check(game.reaches(SEVEN_MOVES[-1][2]), f"the board shows {SEVEN_MOVES[-1][2]} after the "
               "last action, the box closed")
-        DESKTOP.key("F2")
-        check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict "
-              "starts a new game")
+        new_game_after_verdict(game)
 
 
 def test_verdict_heard():
@@ -273,21 +283,8 @@ def test_verdict_heard():
             reader.wait_said(rf"jogadas {number}\b", since, f"the pour {source}>{target}", 15)
         since = reader.mark()
         game.pour(*SEVEN_MOVES[-1][:2], None)
-        verdict = reader.heard(r"muito bem mas não se empolgue", since, 15)
-        check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
-              f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
-        told = reader.heard(r"jogadas 7\b", since)
-        check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
-        box = wait_or_none(game.others, 10)
-        check(box is not None, "the verdict box shows")
-        if box:
-            DESKTOP.focus(box[0])
-            DESKTOP.key("Return")
-            wait_or_none(lambda: not game.others(), 10)
-        DESKTOP.focus(game.window)
-        DESKTOP.key("F2")
-        check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict "
-              "starts a new game")
+        verdict_heard_and_closed(reader, game, since)
+        new_game_after_verdict(game)
 
 
 def main():
