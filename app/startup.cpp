@@ -21,7 +21,9 @@ forms::TProgramDescription Description() {
           QStringLiteral("Erro desconhecido"),
           {{QStringLiteral("MS Sans Serif"), liberation},
            {QStringLiteral("Arial Black"), liberation},
-           {QStringLiteral("Futura Md BT"), liberation}}};
+           {QStringLiteral("Futura Md BT"), liberation}},
+          // The game saves nothing: its state is what its windows show.
+          true};
 }
 
 }  // namespace

@@ -13,11 +13,9 @@
 #include "dispatch.h"
 #include "drag.h"
 #include "exception.h"
-#include "first_frame.h"
 #include "look.h"
 #include "menu.h"
-#include "platform.h"
-#include "toolkit_messages.h"
+#include "window_system/window_system.h"
 
 namespace forms {
 
@@ -88,6 +86,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const TProgramDescription& program) {
   unknownError_ = program.unknownError;
+  keepsNothingPastItsWindows_ = program.keepsNothingPastItsWindows;
   SetFontStandIns(program.fontStandIns);
   if (!qApp) {
     ChooseWindowSystem();
@@ -120,6 +119,15 @@ void TApplication::SetIcon(const QIcon& icon) {
 void TApplication::Run() {
   if (mainForm_) mainForm_->Show();
   if (!terminated_) QApplication::exec();
+}
+
+int TApplication::Finish() {
+  if (EndsWithoutTeardown()) EndProcessNow(0);
+  return 0;
+}
+
+bool TApplication::EndsWithoutTeardown() const {
+  return keepsNothingPastItsWindows_ && forms::EndsWithoutTeardown();
 }
 
 void TApplication::Terminate() {
@@ -158,7 +166,7 @@ void TApplication::ShowException(const std::exception& e) {
     // Hidden to be shown anew, the box ends its loop: it goes on until answered.
     bool showAgain = false;
     box.winId();
-    new FirstFrameWatch(*box.windowHandle(), [&box, &showAgain](QSize) {
+    WatchFirstFrame(*box.windowHandle(), [&box, &showAgain](QSize) {
       // The box sizes itself to its text as it shows.
       showAgain = true;
       box.hide();
@@ -181,10 +189,10 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   // Closing the main window ends the program; any other window is only hidden.
   if (event->type() == QEvent::Close && mainForm_ && watched == mainForm_->Window()) {
     Terminate();
-    // Where the program may end without the toolkit's teardown, the window stays as it stands
-    // until the end: hidden, Qt 6.4.2's Wayland plugin destroys the window's frame callback
-    // while its frame thread may be destroying the same one, which aborts the process.
-    if (ToolkitTeardownMayHang()) {
+    // Where the process ends without the toolkit's teardown, the window stands until it goes
+    // with the process (Finish): hiding it first would only race the toolkit's frame thread,
+    // which aborts the process on Qt 6.4.2 (HidingRacesFrameAnswer).
+    if (EndsWithoutTeardown()) {
       event->ignore();
       return true;
     }

@@ -24,6 +24,9 @@ struct TProgramDescription {
   QString unknownError;
   // The typefaces that stand in for the families the program's layouts name.
   std::vector<TFontStandIn> fontStandIns;
+  // Nothing the program keeps outlives its windows: where the toolkit's own teardown may hang,
+  // its process ends without it (Finish), the windows standing until then.
+  bool keepsNothingPastItsWindows = false;
 };
 
 // The application object: title, icon, the windows in order of creation (the first is the main
@@ -53,6 +56,9 @@ class TApplication : public QObject {
 
   // Shows the main window and dispatches events until terminated.
   void Run();
+  // Once Run has returned: ends the process here where it ends without the toolkit's teardown
+  // (TProgramDescription::keepsNothingPastItsWindows); else returns the status for main.
+  int Finish();
   // Asks the loop to end once the events already waiting have been handled.
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -64,6 +70,7 @@ class TApplication : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool EndsWithoutTeardown() const;
   static bool IsLateAltPress(const QObject* receiver, const QKeyEvent& key);
   bool RouteKey(QObject* receiver, QKeyEvent& key);
   bool RouteMenuKey(TForm& form, const QKeyEvent& key);
@@ -76,6 +83,7 @@ class TApplication : public QObject {
   int toolkitArgc_ = 1;
   char* toolkitArgv_[2] = {nullptr, nullptr};
   QString unknownError_;
+  bool keepsNothingPastItsWindows_ = false;
   std::unique_ptr<QApplication> toolkit_;
   QString title_;
   std::vector<std::unique_ptr<TForm>> forms_;

@@ -9,7 +9,7 @@
 #include "component.h"
 #include "control.h"
 #include "dispatch.h"
-#include "platform.h"
+#include "window_system/window_system.h"
 
 namespace forms::drag {
 

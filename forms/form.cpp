@@ -13,9 +13,8 @@
 #include <algorithm>
 
 #include "dispatch.h"
-#include "first_frame.h"
 #include "menu.h"
-#include "platform.h"
+#include "window_system/window_system.h"
 
 namespace forms {
 
@@ -181,17 +180,13 @@ void TForm::PlaceFrame() {
     settling_->start();
   }
   window_->winId();
-  // At the size the form gave it: fitted to its frame since it was shown, if it was; else the
-  // size it was shown at, which is the user's where the user resized it before.
-  const auto ownSize = [this](QSize shownAt) { return fittedThisShowing_ ? fittedSize_ : shownAt; };
-  new FirstFrameWatch(
-      *window_->windowHandle(),
-      [this, ownSize](QSize shownAt) {
-        window_->hide();
-        window_->resize(ownSize(shownAt));
-        Present();
-      },
-      [this, ownSize](QSize shownAt) { window_->resize(ownSize(shownAt)); });
+  // Shown anew at the size the form gave it: fitted to its frame since it was shown, if it was;
+  // else the size it was shown at, which is the user's where the user resized it before.
+  WatchFirstFrame(*window_->windowHandle(), [this](QSize shownAt) {
+    window_->hide();
+    window_->resize(fittedThisShowing_ ? fittedSize_ : shownAt);
+    Present();
+  });
   // The outer size counts the frame: fitted now if the frame is known, else once the window
   // manager has framed the window. Later showings keep whatever size the user gave it.
   if (!outerSize_.isEmpty()) {

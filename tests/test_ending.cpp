@@ -7,7 +7,7 @@
 
 #include "child.h"
 #include "forms/application.h"
-#include "forms/ending.h"
+#include "forms/window_system/window_system.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "child.h"
-#include "forms/toolkit_messages.h"
+#include "forms/window_system/toolkit_messages.h"
+#include "forms/window_system/window_system.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // answers.
 #include <QTest>
 
-#include "forms/platform.h"
+#include "forms/window_system/choice.h"
+#include "forms/window_system/x11_scaling.h"
 #include "test_main.h"
 
 using namespace forms;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "facts.h"
+#include "window_system.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define FORMS_LEAK_CHECK 1
 #elif defined(__has_feature)
@@ -17,6 +20,10 @@
 #endif
 
 namespace forms {
+
+bool EndsWithoutTeardown() {
+  return ToolkitTeardownMayHang();
+}
 
 void EndProcessNow(int status) {
 #ifdef FORMS_LEAK_CHECK

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ending.h"
-#include "platform.h"
+#include "choice.h"
+#include "window_system.h"
 
 namespace forms {
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Whether a compositor would show the program's X11 windows scaled, from its screens and from
+// what Xwayland says of its own.
 #pragma once
 
 #include <QByteArray>
@@ -8,16 +10,6 @@
 #include <vector>
 
 namespace forms {
-
-// What a Wayland compositor's registry tells before the toolkit connects.
-struct Compositor {
-  // It offers the xdg-decoration protocol: it draws its windows' frames itself (sway and KWin
-  // do; mutter does not).
-  bool drawsFrames = false;
-  // On some screen it shows an X11 window other than one of the window's pixels to one of the
-  // screen's: enlarged (or made smaller), and so blurred.
-  bool scalesX11Windows = false;
-};
 
 // A screen as the compositor describes it.
 struct ScreenLayout {
@@ -47,9 +39,7 @@ bool ScalesX11Windows(const std::vector<ScreenLayout>& screens, const std::optio
 // 1 where it is not set.
 double XftScale(const QByteArray& resources);
 
-// Asks the compositor that WAYLAND_DISPLAY names, over a connection of its own, closed again;
-// nothing where no compositor answers. `x11`: DISPLAY names an X server too, asked about its
-// screen where some screen is scaled.
-std::optional<Compositor> AskCompositor(bool x11);
+// The X server that DISPLAY names, connected to for the question; nothing where none answers.
+std::optional<XServer> AskXServer();
 
 }  // namespace forms
