@@ -21,7 +21,7 @@ import time
 import environments
 import records
 from desktops import wait_until_steady, wait_or_fail, wait_or_none
-from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
+from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
                   STARTED, Game, wait_or_explain, check, game_environment, run)
 
 
@@ -340,12 +340,8 @@ def test_framing_in_steps_at_twice_the_size():
     """Framed in steps, a main window that does not fit where it is designed is moved the least
     its real frame needs, not the shadow-counting one's."""
     with framing_wm():
-        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
-            process = subprocess.Popen([BINARY], stderr=stderr,
-                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
-        STARTED.append(process)
-        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                          "the main window")
+        game = Game(env={"QT_SCALE_FACTOR": "2"}, board=False)
+        window = game.window
         wait_or_fail(lambda: framed(window), "the main window's real frame")
         x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
                                        "the main window to settle")
@@ -354,7 +350,7 @@ def test_framing_in_steps_at_twice_the_size():
         check(x + w in (1023, 1024) and y + h in (767, 768),
               f"the frame {w}x{h} moved the least needed, to the screen's edges (at {x},{y})")
         DESKTOP.close(window)
-        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+        check(game.exit_code() == 0, "the close box ends it with exit code 0")
 
 
 def test_framed_late_at_twice_the_size():
@@ -362,12 +358,8 @@ def test_framed_late_at_twice_the_size():
     (openbox on a busy machine): the frame it then has is kept on the screen all the same."""
     late = SETTLING + 2
     with framing_wm("--late", str(late)):
-        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
-            process = subprocess.Popen([BINARY], stderr=stderr,
-                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
-        STARTED.append(process)
-        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                          "the main window", late + 30)
+        game = Game(env={"QT_SCALE_FACTOR": "2"}, board=False, timeout=late + 30)
+        window = game.window
         wait_or_fail(lambda: framed(window), "the main window's frame", late + 10)
         x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
                                        "the main window to settle")
@@ -375,7 +367,7 @@ def test_framed_late_at_twice_the_size():
               (x + w >= 1023 or y + h >= 767),
               f"framed late, the frame {w}x{h} lies on the screen, at its edge (at {x},{y})")
         DESKTOP.close(window)
-        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+        check(game.exit_code() == 0, "the close box ends it with exit code 0")
 
 
 def test_frame_placed_elsewhere():

@@ -12,8 +12,8 @@ from dataclasses import dataclass, field
 
 import records
 from desktops import wait_until_steady, wait_or_fail
-from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, STARTED, Game,
-                  check, game_environment)
+from play import (BINARY, DESKTOP, DESKTOP_NAME, DISPLAY_GONE, OUT, SEVEN_MOVES, Game, check,
+                  game_environment, stderr_path)
 
 ALONE = ("x11", "sway")  # one desktop of each kind, for what asks nothing of the desktop
 EVERYWHERE = ("x11", "openbox", "sway", "xwayland")
@@ -118,13 +118,13 @@ def stderr_as_expected(row, said):
 
 def fails(row):
     """A start that cannot play: the exit status and standard error only, no window."""
-    stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
-    with open(stderr_path, "wb") as stderr:
+    path = stderr_path()
+    with open(path, "wb") as stderr:
         done = subprocess.run([*(row.command or []), BINARY],
                               env=game_environment(row.env, row.unset), stderr=stderr, timeout=30)
     check(done.returncode == row.status, f"{row.what}: exit status {row.status} "
           f"(is {done.returncode})")
-    stderr_as_expected(row, records.said(stderr_path)[0])
+    stderr_as_expected(row, records.said(path)[0])
 
 
 def plays(row):
@@ -149,12 +149,8 @@ def plays(row):
 def stays_on_screen(row):
     """At a scale the designed place does not fit at: the frame is moved the least needed to lie
     on the screen, or, larger than the screen, to its top-left corner."""
-    environment = game_environment(row.env, row.unset)
-    with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
-        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
-    STARTED.append(process)
-    window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                      "the main window")
+    game = Game(env=row.env, unset=row.unset, board=False)
+    window = game.window
     x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window), "the main window to settle")
     screen = DESKTOP.screen()
     width, height = screen.width, screen.height
@@ -169,7 +165,7 @@ def stays_on_screen(row):
     check(placed, f"{row.what}: the main window's frame {w}x{h} at {x},{y} on a "
           f"{width}x{height} screen")
     DESKTOP.close(window)
-    check(process.wait(timeout=30) == 0, f"{row.what}: the close box ends it with exit code 0")
+    check(game.exit_code() == 0, f"{row.what}: the close box ends it with exit code 0")
 
 
 def display_dies(row):

@@ -77,18 +77,27 @@ def game_environment(env=None, unset=(), protocol=False):
     return environment
 
 
+def stderr_path(name=None):
+    """Where the program started next writes its standard error: named, or by its number."""
+    return os.path.join(OUT, f"stderr-{len(STARTED) if name is None else name}.txt")
+
+
 class Game:
     latest = None  # the game started last
     def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
-                 shown_by=None, started=None, protocol=False):
+                 shown_by=None, started=None, protocol=False, stderr_name=None, board=True,
+                 timeout=30.0):
         """placed: what tells that a window manager placing windows in steps has done so with
         the main window, where the tests know it does. shown_by: the process the desktop takes
         the windows for, where the program reaches it through another one. started: what the
         test does once the program is started, before its main window is looked for on the
         screen (given the game). protocol: the program logs its Wayland protocol, for a test
-        that reads the log."""
+        that reads the log. stderr_name: the name of its standard error's file, where not its
+        number. board=False: the main window is only found, within timeout, not waited for to
+        show the board, for a test of where and how a window shows that the board's pixels
+        here do not describe (at another scale)."""
         environment = game_environment(env, unset, protocol)
-        self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
+        self.stderr_path = stderr_path(stderr_name)
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
                                             stderr=stderr)
@@ -98,7 +107,9 @@ class Game:
         self.pid = shown_by or (self.process.pid if own_process or not command else None)
         if started:
             started(self)
-        self.window = self.find("Dorvanta")
+        self.window = self.find("Dorvanta", timeout)
+        if not board:
+            return
         if placed:
             wait_or_fail(lambda: placed(self.window), "the window manager to place the main window")
         DESKTOP.focus(self.window)

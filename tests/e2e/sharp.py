@@ -10,12 +10,10 @@ kde-xwayland of on-desktop --scale S (2 or 1.5). PLATFORM (xcb or wayland) names
 instead of letting the game choose, to measure what the other choice would show: there the checks
 say how it looks, and may fail."""
 
-import subprocess
 import sys
 
-import records
-from desktops import wait_until_steady, wait_or_fail
-from play import (BINARY, CLIENT_H, CLIENT_W, DESKTOP, OUT, STARTED, check, game_environment, run)
+from desktops import wait_until_steady
+from play import CLIENT_H, CLIENT_W, DESKTOP, OUT, Game, check, run
 
 # The platform the game should choose, by desktop and scale: where the compositor would enlarge
 # an X11 window (sway and KWin always; mutter when it lays out the desktop in logical pixels, as
@@ -40,12 +38,9 @@ CROPS = {"the water's corner": ((10, 52), {FACE, SHADOW, BLACK, BLUE}),
 def test_sharp_at_scale():
     scale = DESKTOP.scale
     named = sys.argv[4] if len(sys.argv) > 4 else None
-    environment = game_environment({"QT_QPA_PLATFORM": named} if named else None)
-    with open(f"{OUT}/stderr-sharp.txt", "wb") as stderr:
-        process = subprocess.Popen([BINARY], env=environment, stderr=stderr)
-    STARTED.append(process)
-    window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                      "the main window")
+    game = Game(env={"QT_QPA_PLATFORM": named} if named else None, stderr_name="sharp",
+                board=False)
+    window = game.window
     DESKTOP.focus(window)
     expected = named or PLATFORMS[(DESKTOP.name, scale)]
     shown = DESKTOP.platform(window)
@@ -75,9 +70,8 @@ def test_sharp_at_scale():
             check(BLACK in colours, f"{what}: drawn at the screen's scale, its black line kept "
                   f"black, not enlarged ({len(colours)} colours: {sorted(colours)[:8]})")
     DESKTOP.close(window)
-    check(process.wait(timeout=30) == 0, "the close box ends the game normally")
-    said = records.said(f"{OUT}/stderr-sharp.txt")[0]
-    check(not said, "nothing on standard error" + (f" (said: {said[:300]})" if said else ""))
+    check(game.exit_code() == 0, "the close box ends the game normally")
+    game.quiet()
 
 
 if __name__ == "__main__":
