@@ -19,6 +19,18 @@ from Xlib.protocol import event as xevent
 import rfb
 
 
+def process_state(pid):
+    """A process's state, as its status tells it ("T (stopped)"), and what it waits in."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            state = next(line.split(":", 1)[1].strip() for line in status
+                         if line.startswith("State:"))
+        with open(f"/proc/{pid}/wchan") as wchan:
+            return f"{state}, in {wchan.read() or 'no wait'}"
+    except OSError as error:
+        return f"unknown: {error}"
+
+
 # The waits, named by what a timeout does: wait_or_fail fails the test (what explains it saved
 # first), wait_or_none returns None and says nothing, play.wait_or_explain returns None with what
 # explains it saved, for a check that follows; wait_until_steady fails as wait_or_fail does.

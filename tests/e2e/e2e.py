@@ -22,7 +22,7 @@ import environments
 import records
 from desktops import wait_until_steady, wait_or_fail, wait_or_none
 from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
-                  STARTED, Game, wait_or_explain, check, game_environment, run)
+                  STARTED, Game, check, ended, game_environment, run, wait_or_explain)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -303,7 +303,7 @@ def framing_wm(*options):
         yield manager, said
     finally:
         manager.terminate()
-        said.append(manager.communicate()[0])
+        said.append(ended(manager, "the window manager framing in steps"))
 
 
 def framed(window, extents=(0, 39, 0, 0)):
@@ -426,13 +426,9 @@ def suspending(*options):
         check(ready[0] == "ready\n", "the suspending proxy is ready")
         yield proxy, socket
     finally:
-        proxy.terminate()
-        try:
-            proxy.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            print("     the suspending proxy ignored SIGTERM for 10 s: killed", flush=True)
-            proxy.kill()
-            proxy.wait()
+        if proxy.poll() is None:
+            proxy.terminate()
+            ended(proxy, "the suspending proxy")
         folder.cleanup()
 
 
@@ -461,7 +457,7 @@ def test_suspended_before_first_frame():
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
         proxy.terminate()
-        said = proxy.communicate()[0].splitlines()
+        said = ended(proxy, "the suspending proxy").splitlines()
         if any(line.startswith("xdg-shell ") and int(line.split()[1]) >= 6 for line in said):
             # The main window and the verdict box share a title; their least sizes differ.
             suspended = [line.split(" ", 1)[1].rsplit(", least ", 1)[0] for line in said

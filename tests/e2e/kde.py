@@ -6,6 +6,7 @@ interface, or from the X server KWin shows its output on (see on-desktop)."""
 import json
 import os
 import re
+import signal
 import subprocess
 import threading
 
@@ -15,7 +16,8 @@ from Xlib import error as xerror
 
 import rfb
 from compositors import Compositor, ppm_screen
-from desktops import wait_or_fail
+import desktops
+from desktops import process_state, wait_or_fail
 
 
 # KWin 6 calls its windows' list windowList() and the active one activeWindow; KWin 5 clientList()
@@ -35,6 +37,8 @@ KWIN_WINDOWS = """answer(windowList().map(c => {
             x11: "windowId" in c ? Boolean(c.windowId) : Boolean(c.resourceName),
             visible: !c.minimized && !c.hidden && !c.deleted};
 }));"""
+# How long KWin may take to write a screenshot into its pipe: a fraction of a second when well.
+CAPTURE_SECONDS = 30
 ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
   <method name="answer"><arg type="s" direction="in"/></method>
 </interface></node>"""
@@ -216,7 +220,20 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
         finally:
             for fd in fds.steal_fds():
                 os.close(fd)
-        reader.join()
+        reader.join(CAPTURE_SECONDS)
+        if reader.is_alive():
+            # KWin holds the pipe's write end until it has written the picture: once it is
+            # ended, the read ends. The screen is explained after, as KWin cannot show it.
+            kwin = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s",
+                             "org.kde.KWin")[0]
+            why = (f"KWin's {method} to write its picture: {len(data)} bytes in "
+                   f"{CAPTURE_SECONDS} s, KWin {process_state(kwin)}; KWin killed")
+            os.kill(kwin, signal.SIGKILL)
+            reader.join()
+            if desktops.ON_TIMEOUT:
+                desktops.ON_TIMEOUT(why)
+            raise RuntimeError("timed out waiting for " + why)
         return meta, data
 
     def screen(self):

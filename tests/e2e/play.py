@@ -12,7 +12,8 @@ import tempfile
 
 import desktops
 import records
-from desktops import area, connect, key_answered, wait_until_steady, wait_or_fail, wait_or_none
+from desktops import (area, connect, key_answered, process_state, wait_until_steady, wait_or_fail,
+                      wait_or_none)
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -260,6 +261,20 @@ class Game:
         return [screen.pixel(x + i, y + j) for j in range(0, h, 3) for i in range(0, w, 3)]
 
 
+def ended(process, what, timeout=10):
+    """What a process told to end wrote on its standard output, once it has ended. One still
+    running after the timeout is explained, with its state, then killed by its pid, and fails
+    the test."""
+    try:
+        return process.communicate(timeout=timeout)[0]
+    except subprocess.TimeoutExpired:
+        why = f"{what} still running {timeout} s after told to end ({process_state(process.pid)})"
+        explain(f"{RUNNING[0]}: {why}")
+        process.kill()
+        check(False, f"{RUNNING[0]}: {why}: killed")
+        return process.communicate()[0]
+
+
 def end_started():
     for process in STARTED:
         if process.poll() is None:
@@ -282,6 +297,10 @@ def run(tests):
                           f"{process.returncode}", flush=True)
         end_started()
         if not DISPLAY_GONE:
-            DESKTOP.release(1)  # a button a failed test left held
+            try:
+                DESKTOP.release(1)  # a button a failed test left held
+            except Exception as error:  # the desktop gone: a bound may end its compositor
+                check(False, f"{test.__name__}: the desktop takes input after it ({error})")
+                DISPLAY_GONE.append(test.__name__)
     print(f"e2e: {len(PASSED)} passed, {len(FAILED)} failed", flush=True)
     return 1 if FAILED else 0
