@@ -31,10 +31,10 @@ SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (
 # where the hover readout writes, in client coordinates.
 BACKGROUND = (300, 40)
 READOUT = (4, 301, 190, 13)
-# How long a frame stands still before the program takes it as placed, read from the program's
-# own source, so that a test waiting past it waits past the program's figure, whatever it is.
-with open(os.path.join(os.path.dirname(__file__), "..", "..", "forms", "form.cpp")) as source:
-    SETTLING = int(re.search(r"constexpr int kSettlingMs = (\d+);", source.read())[1]) / 1000
+# How long a frame stands still before the program takes it as placed, from the file the
+# program is built with, so that a test waiting past it waits past the program's figure.
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "settling-ms")) as figure:
+    SETTLING = int(next(line for line in figure if not line.startswith("#"))) / 1000
 FAILED = []
 PASSED = []
 DISPLAY_GONE = []  # set by a test that ends the desktop's display server
