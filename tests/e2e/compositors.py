@@ -13,7 +13,6 @@ import rfb
 from desktops import wait_or_none
 from ocr import read_line
 
-
 EVDEV_BUTTONS = {1: 272, 2: 274, 3: 273}
 EVDEV_KEYS = {"F2": 60, "F10": 68, "Return": 28, "alt": 56, "Alt": 56, "shift": 42,
               "space": 57, **{letter: code for row, first in (("qwertyuiop", 16),

@@ -24,7 +24,6 @@ from desktops import wait_until_steady, wait_or_fail, wait_or_none
 from play import (BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
                   STARTED, Game, check, ended, game_environment, run, wait_or_explain)
 
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 

@@ -12,7 +12,6 @@ from gi.repository import GLib
 from compositors import Compositor, ppm_screen
 from desktops import wait_or_fail
 
-
 GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
     const w = actor.meta_window, rect = r => [r.x, r.y, r.width, r.height];
     const frame = w.get_frame_rect();
@@ -100,8 +99,9 @@ class Gnome(Compositor):
         mutter has made the process's window, before its first frame. The workspace the window
         is to stay on: the one it was made on."""
         self.show_workspace(1)
-        self.eval("""const manager = global.workspace_manager;
-            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);""")
+        second = """const manager = global.workspace_manager;
+            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);"""
+        self.eval(second)
         self._once_made(pid, "global.workspace_manager.get_workspace_by_index(1)"
                         ".activate(global.get_current_time());")
         return 1
@@ -117,11 +117,12 @@ class Gnome(Compositor):
 
     def _once_made(self, pid, code):
         """Runs code on the next window of this process that mutter makes, as it makes it."""
-        self.eval(f"""const made = global.display.connect("window-created", (display, window) => {{
+        once = f"""const made = global.display.connect("window-created", (display, window) => {{
                 if (window.get_pid() != {pid}) return;
                 global.display.disconnect(made);
                 {code}
-            }});""")
+            }});"""
+        self.eval(once)
 
     def show_workspace(self, number):
         self.eval("global.workspace_manager.get_workspace_by_index("
@@ -150,8 +151,9 @@ class Gnome(Compositor):
         return self.eval("global.stage.width")
 
     def _on_window(self, window, code):
-        self.eval(f"""global.get_window_actors().map(a => a.meta_window)
-            .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})""")
+        on_window = f"""global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})"""
+        self.eval(on_window)
 
     def focus(self, window):
         # Away and back: mutter moves a new Wayland window to its place only when the program

@@ -19,7 +19,6 @@ from compositors import Compositor, ppm_screen
 import desktops
 from desktops import process_state, wait_or_fail
 
-
 # KWin 6 calls its windows' list windowList() and the active one activeWindow; KWin 5 clientList()
 # and activeClient. Every script starts with these.
 KWIN_PRELUDE = """const windowList = () =>
@@ -89,7 +88,7 @@ class Kde(Compositor):
         name = f"dorvanta-{self.scripts}"
         path = os.path.join(self.run, name + ".js")
         with open(path, "w") as script:
-            script.write(f"""function answer(value, error) {{
+            whole = f"""function answer(value, error) {{
     callDBus("{self.bus.get_unique_name()}", "/dorvanta", "org.dorvanta.Tests", "answer",
              JSON.stringify({{script: "{name}", value: value === undefined ? null : value,
                              error: error}}));
@@ -99,7 +98,8 @@ try {{
 }} catch (error) {{
     answer(null, String(error));
 }}
-""")
+"""
+            script.write(whole)
         number = self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
                            "ss", path, name)[0]
         if number < 0:
@@ -150,9 +150,10 @@ try {{
 
     def describe(self):
         """The windows as KWin lists them, and the active one: what explains a timeout."""
-        active = self.script("""const active = "activeWindow" in workspace ?
+        asked = """const active = "activeWindow" in workspace ?
     workspace.activeWindow : workspace.activeClient;
-answer(active ? active.internalId.toString() : null);""")
+answer(active ? active.internalId.toString() : null);"""
+        active = self.script(asked)
         return f"active: {active}\n" + json.dumps(self.windows(), indent=1)
 
     def layout_width(self):
@@ -171,9 +172,10 @@ answer(active ? active.internalId.toString() : null);""")
         return [-at.x, -at.y, size.width, size.height]
 
     def _on_window(self, window, code):
-        self.script(f"""for (const c of windowList())
+        on_window = f"""for (const c of windowList())
     if (c.internalId.toString() == "{window}") {{ {code} }}
-answer(null);""")
+answer(null);"""
+        self.script(on_window)
 
     def focus(self, window):
         self._on_window(window, "activate(c);")

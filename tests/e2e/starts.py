@@ -33,8 +33,12 @@ def start_once(desktop, binary, title, stderr_path):
     with open(stderr_path, "wb") as stderr:
         process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
-        outcome = wait_or_none(lambda: "shown" if desktop.find(title, process.pid) else
-                         "ended" if process.poll() is not None else None, SHOWN)
+        def shown_or_ended():
+            if desktop.find(title, process.pid):
+                return "shown"
+            return "ended" if process.poll() is not None else None
+
+        outcome = wait_or_none(shown_or_ended, SHOWN)
         if outcome == "shown":
             return time.monotonic() - started
         why = (f"the program ended with {process.returncode} before it showed"
