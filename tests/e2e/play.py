@@ -12,8 +12,15 @@ import tempfile
 
 import desktops
 import records
-from desktops import (area, connect, key_answered, process_state, wait_until_steady, wait_or_fail,
-                      wait_or_none)
+from desktops import (
+    area,
+    connect,
+    key_answered,
+    process_state,
+    wait_until_steady,
+    wait_or_fail,
+    wait_or_none,
+)
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -25,8 +32,15 @@ BLUE = (0, 0, 255)
 CLIENT_W, CLIENT_H = 355, 317
 # Bars in client coordinates: bottle client origin, 93 columns, base line of the visible part.
 BOTTLES = {1: (18, 42, 236, 4), 2: (130, 132, 147, 3), 3: (242, 192, 86, 4)}
-SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
-               (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3)), (3, 1, (4, 4, 0))]
+SEVEN_MOVES = [
+    (1, 2, (3, 5, 0)),
+    (2, 3, (3, 2, 3)),
+    (3, 1, (6, 2, 0)),
+    (2, 3, (6, 0, 2)),
+    (1, 2, (1, 5, 2)),
+    (2, 3, (1, 4, 3)),
+    (3, 1, (4, 4, 0)),
+]
 # The board's own background, off every bottle and caption, and the status bar's first panel,
 # where the hover readout writes, in client coordinates.
 BACKGROUND = (300, 40)
@@ -71,8 +85,7 @@ desktops.ON_TIMEOUT = lambda what: explain(f"{RUNNING[0]}: timed out waiting for
 def game_environment(env=None, unset=(), protocol=False):
     """The tests' environment with the given changes; the platform is the program's to choose
     unless a test names one. protocol: the program logs its Wayland protocol (records.LOGGING)."""
-    environment = {k: v for k, v in os.environ.items()
-                   if k != "QT_QPA_PLATFORM" and k not in unset}
+    environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM" and k not in unset}
     environment.update(records.LOGGING if protocol else {})
     environment.update(env or {})
     return environment
@@ -85,9 +98,22 @@ def stderr_path(name=None):
 
 class Game:
     latest = None  # the game started last
-    def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
-                 shown_by=None, started=None, protocol=False, stderr_name=None, board=True,
-                 timeout=30.0):
+
+    def __init__(
+        self,
+        *args,
+        env=None,
+        unset=(),
+        command=None,
+        own_process=False,
+        placed=None,
+        shown_by=None,
+        started=None,
+        protocol=False,
+        stderr_name=None,
+        board=True,
+        timeout=30.0,
+    ):
         """placed: what tells that a window manager placing windows in steps has done so with
         the main window, where the tests know it does. shown_by: the process the desktop takes
         the windows for, where the program reaches it through another one. started: what the
@@ -100,8 +126,9 @@ class Game:
         environment = game_environment(env, unset, protocol)
         self.stderr_path = stderr_path(stderr_name)
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
-                                            stderr=stderr)
+            self.process = subprocess.Popen(
+                [*(command or []), BINARY, *args], env=environment, stderr=stderr
+            )
         STARTED.append(self.process)
         Game.latest = self
         # Under another command the program is not that command's process, unless it execs it.
@@ -114,15 +141,17 @@ class Game:
         if placed:
             wait_or_fail(lambda: placed(self.window), "the window manager to place the main window")
         DESKTOP.focus(self.window)
-        x, y, w, h = wait_until_steady(lambda: DESKTOP.client_rect(self.window),
-                                       "the main window to settle")
+        x, y, w, h = wait_until_steady(
+            lambda: DESKTOP.client_rect(self.window), "the main window to settle"
+        )
         self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
         DESKTOP.park()
         wait_or_fail(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
 
     def find(self, title, timeout=30.0):
-        return wait_or_fail(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
-                        f"the window {title}", timeout)
+        return wait_or_fail(
+            lambda: (DESKTOP.find(title, self.pid) or [None])[0], f"the window {title}", timeout
+        )
 
     def others(self, title="Dorvanta"):
         """This process's windows with the title, the main window left out."""
@@ -157,8 +186,11 @@ class Game:
         """Whether the hover readout shows text: dark pixels in the status bar's first panel (the
         text is smoothed, so few are quite black)."""
         left, top, width, height = READOUT
-        return any(max(screen.pixel(*self.at(left + i, top + j))) < 100
-                   for j in range(height) for i in range(width))
+        return any(
+            max(screen.pixel(*self.at(left + i, top + j))) < 100
+            for j in range(height)
+            for i in range(width)
+        )
 
     def wait_readout(self, written, what, point=None):
         """Waits for the readout to show text, or none; with a point, moves the pointer there
@@ -171,6 +203,7 @@ class Game:
                 DESKTOP.move(point[0] + steps[0] % 2, point[1])
                 steps[0] += 1
             return self.readout_written(DESKTOP.screen()) == written
+
         wait_or_fail(shown, what)
         if point:
             DESKTOP.move(*point)
@@ -215,8 +248,10 @@ class Game:
         (a menu opening, a title highlighted); the last one's effect is the caller's to await.
         Only the main window is compared, where the menu answers: the rest of the screen (a
         desktop's clock) may change meanwhile."""
+
         def window():
             return area(DESKTOP.screen(), DESKTOP.outer_rect(self.window))
+
         for key in keys[:-1]:
             DESKTOP.park()
             # Still first: a repaint under way (a title bar Qt draws turning active after a
@@ -293,8 +328,11 @@ def run(tests):
             # A program that ended meanwhile is often what the failure is about.
             for process in STARTED:
                 if process.poll():
-                    print(f"     program {process.pid} had ended with status "
-                          f"{process.returncode}", flush=True)
+                    print(
+                        f"     program {process.pid} had ended with status "
+                        f"{process.returncode}",
+                        flush=True,
+                    )
         end_started()
         if not DISPLAY_GONE:
             try:

@@ -35,23 +35,26 @@ def string(text):
 
 def read_string(payload, at):
     """A string or array argument at an offset: its text, and the offset past it."""
-    length, = struct.unpack_from("<I", payload, at)
-    text = payload[at + 4:at + 4 + length - 1].decode()
+    (length,) = struct.unpack_from("<I", payload, at)
+    text = payload[at + 4 : at + 4 + length - 1].decode()
     return text, at + 4 + (length + 3) // 4 * 4
 
 
 def named_interface(payload):
     """The name, interface and version that a wl_registry.global event and a bind request both
     begin with, and the offset of the version, for one who changes it."""
-    name, = struct.unpack_from("<I", payload)
+    (name,) = struct.unpack_from("<I", payload)
     interface, at = read_string(payload, 4)
-    version, = struct.unpack_from("<I", payload, at)
+    (version,) = struct.unpack_from("<I", payload, at)
     return name, interface, version, at
 
 
 def bind(registry, name, interface, version, new):
-    return message(registry, BIND, struct.pack("<I", name) + string(interface) +
-                   struct.pack("<II", version, new))
+    return message(
+        registry,
+        BIND,
+        struct.pack("<I", name) + string(interface) + struct.pack("<II", version, new),
+    )
 
 
 def split(buffer):
@@ -62,7 +65,7 @@ def split(buffer):
         size = word >> 16
         if len(buffer) - at < size:
             break
-        messages.append((target, word & 0xFFFF, buffer[at + 8:at + size]))
+        messages.append((target, word & 0xFFFF, buffer[at + 8 : at + size]))
         at += size
     return messages, buffer[at:]
 
@@ -80,8 +83,9 @@ def send(side, data, fds):
     here once sent."""
     while data:
         batch, fds = fds[:MAX_FDS], fds[MAX_FDS:]
-        ancillary = [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", batch))] \
-            if batch else []
+        ancillary = (
+            [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", batch))] if batch else []
+        )
         sent = side.sendmsg([data[:1] if fds else data], ancillary)
         for fd in batch:
             os.close(fd)
