@@ -38,6 +38,7 @@ class XServer:
 
     def __init__(self):
         from Xlib import X, display as xdisplay
+
         self.X = X
         self.display = xdisplay.Display()
         self.display.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -46,8 +47,7 @@ class XServer:
         return [(207 + BLUE_AT[0], 110 + BLUE_AT[1])]
 
     def blue(self, places):
-        image = self.display.screen().root.get_image(*places[0], 1, 1, self.X.ZPixmap,
-                                                     0xFFFFFFFF)
+        image = self.display.screen().root.get_image(*places[0], 1, 1, self.X.ZPixmap, 0xFFFFFFFF)
         return int.from_bytes(image.data[:4], "little") & 0xFFFFFF == 0x0000FF
 
     def learn(self, program, process):
@@ -72,6 +72,7 @@ class Compositor:
     a screenshot over D-Bus). The compositor places the windows: each program's places are
     learnt from a few starts beforehand (mutter puts a new window at one of two), and the screen
     is asked for one pixel at each."""
+
     LEARNING_STARTS = 3
 
     def __init__(self):
@@ -89,13 +90,16 @@ class Compositor:
 
     def learn(self, program, process):
         """Adds the place where the running program's window shows its blue water."""
-        window = wait_or_fail(lambda: (self.desktop.find(TITLES[program], process.pid)
-                                       or [None])[0], f"a window of {program}")
+        window = wait_or_fail(
+            lambda: (self.desktop.find(TITLES[program], process.pid) or [None])[0],
+            f"a window of {program}",
+        )
 
         def painted():
             x, y, _, _ = self.desktop.client_rect(window)
             at = (x + BLUE_AT[0], y + BLUE_AT[1])
             return at if self.blue([at]) else None
+
         at = wait_or_fail(painted, f"the blue water of {program}")
         if at not in self.known[program]:
             self.known[program].append(at)
@@ -209,11 +213,13 @@ def main():
             if run:
                 waiting[program] = run[2]
     platform = PLATFORM or "its own choice"
-    cells = [f"{DESKTOP_NAME}, {platform}",
-             *(f"{statistics.median(times[p]) * 1000:.1f}" for p in (GAME, MINIMAL)),
-             f"{statistics.median(ratios):.3f}",
-             *(f"{statistics.median(memory[p]) / 1024:.1f}" for p in (GAME, MINIMAL)),
-             *(f"{waiting[p][0] * tick_ms:.0f} ms, {waiting[p][1]}" for p in (GAME, MINIMAL))]
+    cells = [
+        f"{DESKTOP_NAME}, {platform}",
+        *(f"{statistics.median(times[p]) * 1000:.1f}" for p in (GAME, MINIMAL)),
+        f"{statistics.median(ratios):.3f}",
+        *(f"{statistics.median(memory[p]) / 1024:.1f}" for p in (GAME, MINIMAL)),
+        *(f"{waiting[p][0] * tick_ms:.0f} ms, {waiting[p][1]}" for p in (GAME, MINIMAL)),
+    ]
     print("| " + " | ".join(cells) + " |", flush=True)
 
 

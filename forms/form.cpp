@@ -21,7 +21,7 @@ namespace forms {
 namespace {
 // How long a frame stands still before it is taken as placed: longer than a window manager
 // takes between its steps.
-constexpr int kSettlingMs = 3000;
+constexpr int kSettlingMs = FORMS_SETTLING_MS;
 }  // namespace
 
 class FormWindow : public QWidget {

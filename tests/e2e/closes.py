@@ -82,8 +82,17 @@ def ended(game):
     """How the program ended, and the line of standard error that says why."""
     status = game.process.wait(timeout=10)
     said = game.stderr().strip().splitlines()
-    why = next((line for line in said if "Assertion" in line or "Sanitizer" in line or
-                "QMutex" in line or "QWaitCondition" in line), said[0] if said else "")
+    why = next(
+        (
+            line
+            for line in said
+            if "Assertion" in line
+            or "Sanitizer" in line
+            or "QMutex" in line
+            or "QWaitCondition" in line
+        ),
+        said[0] if said else "",
+    )
     return (signal.Signals(-status).name if status < 0 else f"exit {status}"), why
 
 
@@ -121,8 +130,11 @@ def main():
         failed += 1
         print(f"closes: the last game ended with exit code {code}, said: {said[:300]}")
     summary = ", ".join(f"{k}: {n}" for k, n in sorted(outcomes.items()))
-    print(f"closes: {what} on {DESKTOP.name}, {closed} closes in "
-          f"{time.monotonic() - started:.0f} s: {summary}", flush=True)
+    print(
+        f"closes: {what} on {DESKTOP.name}, {closed} closes in "
+        f"{time.monotonic() - started:.0f} s: {summary}",
+        flush=True,
+    )
     print(f"closes: {closed} passed, {failed} failed")
     return 1 if failed else 0
 

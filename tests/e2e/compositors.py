@@ -13,12 +13,21 @@ import rfb
 from desktops import wait_or_none
 from ocr import read_line
 
-
 EVDEV_BUTTONS = {1: 272, 2: 274, 3: 273}
-EVDEV_KEYS = {"F2": 60, "F10": 68, "Return": 28, "alt": 56, "Alt": 56, "shift": 42,
-              "space": 57, **{letter: code for row, first in (("qwertyuiop", 16),
-                                                              ("asdfghjkl", 30), ("zxcvbnm", 44))
-                              for code, letter in enumerate(row, first)}}
+EVDEV_KEYS = {
+    "F2": 60,
+    "F10": 68,
+    "Return": 28,
+    "alt": 56,
+    "Alt": 56,
+    "shift": 42,
+    "space": 57,
+    **{
+        letter: code
+        for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30), ("zxcvbnm", 44))
+        for code, letter in enumerate(row, first)
+    },
+}
 
 
 def ppm_screen(ppm):
@@ -26,12 +35,15 @@ def ppm_screen(ppm):
     numbers after the magic, then one white-space byte, then the pixels."""
     header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
     width, height = int(header[1]), int(header[2])
-    return rfb.Screen(width, height, bytearray(ppm[header.end():header.end() + width * height * 3]))
+    return rfb.Screen(
+        width, height, bytearray(ppm[header.end() : header.end() + width * height * 3])
+    )
 
 
 class Compositor:
     """A Wayland desktop that reports its windows as records (id, title, pid, frame, client,
     visible) and takes Linux input codes."""
+
     kind = "wayland"
 
     def __init__(self, name):
@@ -44,25 +56,32 @@ class Compositor:
         self.run = os.environ["DORVANTA_DESKTOP_RUN"]
         self.bus = Gio.DBusConnection.new_for_address_sync(
             os.environ["DORVANTA_DESKTOP_BUS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None,
+            None,
+        )
 
     def call(self, name, path, interface, method, signature=None, *args, fds=None):
         parameters = GLib.Variant(f"({signature})", args) if signature else None
         if fds is None:
-            return self.bus.call_sync(name, path, interface, method, parameters, None,
-                                      Gio.DBusCallFlags.NONE, -1, None).unpack()
-        reply, _ = self.bus.call_with_unix_fd_list_sync(name, path, interface, method,
-                                                        parameters, None,
-                                                        Gio.DBusCallFlags.NONE, -1, fds, None)
+            return self.bus.call_sync(
+                name, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, -1, None
+            ).unpack()
+        reply, _ = self.bus.call_with_unix_fd_list_sync(
+            name, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, -1, fds, None
+        )
         return reply.unpack()
 
     def _window(self, window):
         return next((w for w in self.windows() if w["id"] == window), None)
 
     def find(self, title, pid=None):
-        return [w["id"] for w in self.windows()
-                if w["title"] == title and (pid is None or w["pid"] == pid) and w["visible"]]
+        return [
+            w["id"]
+            for w in self.windows()
+            if w["title"] == title and (pid is None or w["pid"] == pid) and w["visible"]
+        ]
 
     def titles(self, window):
         return {self._window(window)["title"]}

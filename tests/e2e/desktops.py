@@ -19,6 +19,19 @@ from Xlib.protocol import event as xevent
 import rfb
 
 
+def process_state(pid):
+    """A process's state, as its status tells it ("T (stopped)"), and what it waits in."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            state = next(
+                line.split(":", 1)[1].strip() for line in status if line.startswith("State:")
+            )
+        with open(f"/proc/{pid}/wchan") as wchan:
+            return f"{state}, in {wchan.read() or 'no wait'}"
+    except OSError as error:
+        return f"unknown: {error}"
+
+
 # The waits, named by what a timeout does: wait_or_fail fails the test (what explains it saved
 # first), wait_or_none returns None and says nothing, play.wait_or_explain returns None with what
 # explains it saved, for a check that follows; wait_until_steady fails as wait_or_fail does.
@@ -59,6 +72,7 @@ def wait_until_steady(read, what):
         stable, last[0] = value == last[0], value
         time.sleep(0.15)
         return stable
+
     wait_or_fail(same_twice, what, timeout=10)
     return last[0]
 
@@ -77,34 +91,46 @@ def area(screen, box):
     """The pixels of a box of the screen, row by row, clipped to the screen."""
     x, y, w, h = box
     left, right = max(x, 0), min(x + w, screen.width)
-    return b"".join(bytes(screen.raw[(row * screen.width + left) * 3:
-                                     (row * screen.width + right) * 3])
-                    for row in range(max(y, 0), min(y + h, screen.height)))
+    return b"".join(
+        bytes(screen.raw[(row * screen.width + left) * 3 : (row * screen.width + right) * 3])
+        for row in range(max(y, 0), min(y + h, screen.height))
+    )
 
 
 def xdo(*args):
     # xdotool's --sync waits for good: a window manager that turns a request down fails the test
     # instead of stopping it.
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
-                          text=True, timeout=20).stdout
+    return subprocess.run(
+        ["xdotool", *map(str, args)], check=True, capture_output=True, text=True, timeout=20
+    ).stdout
 
 
 class XScreen:
     """A screenshot of the whole X screen (xwd shows Qt's boxes black)."""
 
     def __init__(self):
-        self.raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
-                                  check=True, capture_output=True).stdout
+        self.raw = subprocess.run(
+            ["import", "-window", "root", "-depth", "8", "rgb:-"], check=True, capture_output=True
+        ).stdout
         self.width, self.height = 1024, 768
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
-        return tuple(self.raw[i:i + 3])
+        return tuple(self.raw[i : i + 3])
 
     def save(self, path, box):
-        subprocess.run(["import", "-window", "root", "-crop",
-                        "{}x{}+{}+{}".format(box[2], box[3], box[0], box[1]), "+repage", path],
-                       check=True)
+        subprocess.run(
+            [
+                "import",
+                "-window",
+                "root",
+                "-crop",
+                "{}x{}+{}+{}".format(box[2], box[3], box[0], box[1]),
+                "+repage",
+                path,
+            ],
+            check=True,
+        )
 
 
 # The keys the tests name by what they are, by the symbol of the left one.
@@ -123,10 +149,18 @@ class X11:
         self.window_manager = window_manager
         self.display = xdisplay.Display()
         self.root = self.display.screen().root
-        self.atoms = {name: self.display.intern_atom(name)
-                      for name in ("_NET_WM_NAME", "_NET_WM_PID", "UTF8_STRING",
-                                   "_NET_FRAME_EXTENTS", "_NET_CLIENT_LIST_STACKING",
-                                   "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
+        self.atoms = {
+            name: self.display.intern_atom(name)
+            for name in (
+                "_NET_WM_NAME",
+                "_NET_WM_PID",
+                "UTF8_STRING",
+                "_NET_FRAME_EXTENTS",
+                "_NET_CLIENT_LIST_STACKING",
+                "WM_PROTOCOLS",
+                "WM_DELETE_WINDOW",
+            )
+        }
 
     def find(self, title, pid=None):
         """Visible windows with this exact title; of one process when its id is given.
@@ -147,8 +181,9 @@ class X11:
                     # An unmapped window's children cannot show either.
                     if child.get_attributes().map_state != X.IsViewable:
                         continue
-                    if title in self.titles(child.id) and (pid is None
-                                                           or self.pid(child.id) == pid):
+                    if title in self.titles(child.id) and (
+                        pid is None or self.pid(child.id) == pid
+                    ):
                         found.append(child.id)
                 except XError:  # gone meanwhile
                     continue
@@ -157,8 +192,7 @@ class X11:
 
     def pid(self, window):
         """The process a window says it is of (_NET_WM_PID), or None."""
-        owner = self._window(window).get_full_property(self.atoms["_NET_WM_PID"],
-                                                       X.AnyPropertyType)
+        owner = self._window(window).get_full_property(self.atoms["_NET_WM_PID"], X.AnyPropertyType)
         return owner.value[0] if owner else None
 
     def _window(self, window):
@@ -169,8 +203,9 @@ class X11:
         whole tree is saved beside (records.explain): what explains a timeout."""
         focus = self.display.get_input_focus().focus
         lines = [f"focus: {getattr(focus, 'id', focus):#x}"]
-        listed = self.root.get_full_property(self.atoms["_NET_CLIENT_LIST_STACKING"],
-                                             X.AnyPropertyType)
+        listed = self.root.get_full_property(
+            self.atoms["_NET_CLIENT_LIST_STACKING"], X.AnyPropertyType
+        )
         for window in listed.value if listed else []:
             try:
                 lines.append(f"{window:#x} {self.titles(window)} {self.outer_rect(window)}")
@@ -193,8 +228,9 @@ class X11:
     def outer_rect(self, window):
         """The rectangle with the window manager's frame, as far as it says (_NET_FRAME_EXTENTS)."""
         x, y, w, h = self.client_rect(window)
-        extents = self._window(window).get_full_property(self.atoms["_NET_FRAME_EXTENTS"],
-                                                         X.AnyPropertyType)
+        extents = self._window(window).get_full_property(
+            self.atoms["_NET_FRAME_EXTENTS"], X.AnyPropertyType
+        )
         left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
         return x - left, y - top, w + left + right, h + top + bottom
 
@@ -205,9 +241,11 @@ class X11:
     def close(self, window):
         """Sends the close request the title bar's close box would."""
         w = self._window(window)
-        message = xevent.ClientMessage(window=w, client_type=self.atoms["WM_PROTOCOLS"],
-                                       data=(32, [self.atoms["WM_DELETE_WINDOW"], X.CurrentTime,
-                                                  0, 0, 0]))
+        message = xevent.ClientMessage(
+            window=w,
+            client_type=self.atoms["WM_PROTOCOLS"],
+            data=(32, [self.atoms["WM_DELETE_WINDOW"], X.CurrentTime, 0, 0, 0]),
+        )
         w.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
@@ -233,9 +271,11 @@ class X11:
             return
 
         def on_top():
-            stacking = self.root.get_full_property(self.atoms["_NET_CLIENT_LIST_STACKING"],
-                                                   X.AnyPropertyType)
+            stacking = self.root.get_full_property(
+                self.atoms["_NET_CLIENT_LIST_STACKING"], X.AnyPropertyType
+            )
             return stacking and stacking.value[-1] == window
+
         wait_or_fail(on_top, "the window manager to raise the window", 10)
 
     def move(self, x, y):
@@ -275,6 +315,7 @@ class X11:
 
 class Sway:
     """sway, with the program on Wayland or, through Xwayland, on X11."""
+
     kind = "wayland"
     # The compositor places every window; a Wayland client cannot say where.
     places_windows = False
@@ -290,8 +331,11 @@ class Sway:
         self.x11 = None  # Xwayland, asked once an X11 window takes the focus
 
     def _nodes(self):
-        tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True,
-                                         capture_output=True, text=True).stdout)
+        tree = json.loads(
+            subprocess.run(
+                ["swaymsg", "-t", "get_tree"], check=True, capture_output=True, text=True
+            ).stdout
+        )
         pending = [(tree, None)]
         while pending:
             node, workspace = pending.pop()
@@ -299,15 +343,19 @@ class Sway:
                 workspace = node["name"]
             if node.get("pid"):
                 yield {**node, "workspace": workspace}
-            pending += [(n, workspace) for n in node.get("nodes", []) +
-                        node.get("floating_nodes", [])]
+            pending += [
+                (n, workspace) for n in node.get("nodes", []) + node.get("floating_nodes", [])
+            ]
 
     def _node(self, window):
         return next((n for n in self._nodes() if n["id"] == window), None)
 
     def find(self, title, pid=None):
-        return [n["id"] for n in self._nodes()
-                if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]]
+        return [
+            n["id"]
+            for n in self._nodes()
+            if n["name"] == title and (pid is None or n["pid"] == pid) and n["visible"]
+        ]
 
     def leave_on_start(self, pid):
         """Has the window this process maps next go where nobody sees it, as a user's rule for
@@ -321,14 +369,21 @@ class Sway:
 
     def placed(self, pid):
         """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
-        return [(n["id"], n["name"], n["workspace"], n["visible"]) for n in self._nodes()
-                if n["pid"] == pid]
+        return [
+            (n["id"], n["name"], n["workspace"], n["visible"])
+            for n in self._nodes()
+            if n["pid"] == pid
+        ]
 
     def describe(self):
         """The windows as sway lists them, the focused one marked: what explains a timeout."""
-        return json.dumps([{k: n.get(k) for k in ("id", "name", "pid", "shell", "focused",
-                                                   "visible", "rect")} for n in self._nodes()],
-                          indent=1)
+        return json.dumps(
+            [
+                {k: n.get(k) for k in ("id", "name", "pid", "shell", "focused", "visible", "rect")}
+                for n in self._nodes()
+            ],
+            indent=1,
+        )
 
     def titles(self, window):
         return {self._node(window)["name"]}
@@ -339,18 +394,20 @@ class Sway:
     def client_rect(self, window):
         node = self._node(window)
         outer, inner = node["rect"], node["window_rect"]
-        return (outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"],
-                inner["height"])
+        return (outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"])
 
     def outer_rect(self, window):
         node = self._node(window)
         outer, title = node["rect"], node["deco_rect"]
-        return outer["x"], outer["y"] - title["height"], outer["width"], \
-            outer["height"] + title["height"]
+        return (
+            outer["x"],
+            outer["y"] - title["height"],
+            outer["width"],
+            outer["height"] + title["height"],
+        )
 
     def _command(self, window, command):
-        subprocess.run(["swaymsg", f"[con_id={window}]", command], check=True,
-                       capture_output=True)
+        subprocess.run(["swaymsg", f"[con_id={window}]", command], check=True, capture_output=True)
 
     def focus(self, window):
         self._command(window, "focus")
@@ -368,6 +425,7 @@ class Sway:
         def focused():
             focus = self.x11.get_input_focus().focus
             return getattr(focus, "id", None) == node["window"]
+
         wait_or_fail(focused, "the X server to give the window the focus", 10)
 
     def close(self, window):
@@ -408,8 +466,11 @@ class Sway:
 
     def layout_width(self):
         """The width of the desktop in the units windows are placed in: logical pixels."""
-        outputs = json.loads(subprocess.run(["swaymsg", "-t", "get_outputs"], check=True,
-                                            capture_output=True, text=True).stdout)
+        outputs = json.loads(
+            subprocess.run(
+                ["swaymsg", "-t", "get_outputs"], check=True, capture_output=True, text=True
+            ).stdout
+        )
         return max(o["rect"]["x"] + o["rect"]["width"] for o in outputs)
 
 
@@ -420,8 +481,10 @@ def connect(kind):
     # Only these desktops need GObject's D-Bus bindings.
     if kind in ("gnome", "gnome-xwayland"):
         from gnome import Gnome
+
         return Gnome(kind)
     if kind in ("kde", "kde-xwayland"):
         from kde import Kde
+
         return Kde(kind)
     return X11(None if kind == "x11" else kind)

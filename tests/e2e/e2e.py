@@ -21,9 +21,23 @@ import time
 import environments
 import records
 from desktops import wait_until_steady, wait_or_fail, wait_or_none
-from play import (BINARY, BLUE, BOTTLES, CLIENT_H, CLIENT_W, DESKTOP, OUT, SETTLING, SEVEN_MOVES,
-                  STARTED, Game, wait_or_explain, check, game_environment, run)
-
+from play import (
+    BLUE,
+    BOTTLES,
+    CLIENT_H,
+    CLIENT_W,
+    DESKTOP,
+    OUT,
+    SETTLING,
+    SEVEN_MOVES,
+    STARTED,
+    Game,
+    check,
+    ended,
+    game_environment,
+    run,
+    wait_or_explain,
+)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -36,8 +50,11 @@ def activity(pid):
             fields = stat.read().rsplit(")", 1)[1].split()
         ticks += int(fields[11]) + int(fields[12])
         with open(f"/proc/{pid}/task/{task}/status") as status:
-            wakeups += next(int(line.split()[1]) for line in status
-                            if line.startswith("voluntary_ctxt_switches:"))
+            wakeups += next(
+                int(line.split()[1])
+                for line in status
+                if line.startswith("voluntary_ctxt_switches:")
+            )
     return ticks, wakeups
 
 
@@ -58,6 +75,7 @@ def check_titles(window, title):
 
         def reads_title():
             return (shown[-1] or "").casefold() == title.casefold()
+
         wait_or_none(lambda: shown.append(DESKTOP.title_bar(window)) or reads_title(), 10)
         if not reads_title() and getattr(DESKTOP, "last_title_bar", None):
             screen, box = DESKTOP.last_title_bar
@@ -78,8 +96,13 @@ def check_keys_unrepeated(game):
         told = subprocess.run(["xset", "q"], capture_output=True, text=True).stdout
         unrepeated = re.search(r"auto repeat:\s+off", told) is not None
     else:
-        told = subprocess.run([os.path.join(HERE, "keyboard-repeat")], capture_output=True,
-                              text=True, timeout=30, env=game_environment())
+        told = subprocess.run(
+            [os.path.join(HERE, "keyboard-repeat")],
+            capture_output=True,
+            text=True,
+            timeout=30,
+            env=game_environment(),
+        )
         rates = [line.split()[0] for line in told.stdout.splitlines()]
         unrepeated = rates != [] and set(rates) == {"0"}
         why = told.stderr.strip()
@@ -106,9 +129,13 @@ def test_whole_game():
     for bottle, rows in ((1, 236), (2, 0), (3, 0)):
         check(game.visible_rows(screen, bottle) == rows, f"bottle {bottle} shows {rows} rows")
     left, top = game.at(*BOTTLES[1][:2])
-    check(screen.pixel(left, top) == BLUE and screen.pixel(left + 92, top + 235) == BLUE
-          and screen.pixel(left - 1, top) != BLUE and screen.pixel(left + 93, top) != BLUE,
-          "bar 1 is exactly 93 columns wide")
+    check(
+        screen.pixel(left, top) == BLUE
+        and screen.pixel(left + 92, top + 235) == BLUE
+        and screen.pixel(left - 1, top) != BLUE
+        and screen.pixel(left + 93, top) != BLUE,
+        "bar 1 is exactly 93 columns wide",
+    )
     screen.save(os.path.join(OUT, f"screenshot-{DESKTOP.name}.png"), (x, y, w, h))
     if DESKTOP.platform(game.window) == "wayland" and DESKTOP.draws_frames:
         mesa = game.mesa_loaded()
@@ -116,23 +143,32 @@ def test_whole_game():
     if DESKTOP.kind == "x11":
         with open(f"/proc/{game.process.pid}/maps") as maps:
             loaded = maps.read()
-        check("/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
-              "the drawn board loaded no image-format or input-method plugin")
+        check(
+            "/imageformats/" not in loaded and "/platforminputcontexts/" not in loaded,
+            "the drawn board loaded no image-format or input-method plugin",
+        )
         # Once the program has taken its window as placed (the frame stood still for SETTLING
         # since it was shown), nothing of its own is pending: only input would wake it.
         time.sleep(max(0.0, SETTLING + 0.5 - (time.monotonic() - shown)))
         before = activity(game.process.pid)
         time.sleep(1)
         after = activity(game.process.pid)
-        check(after[0] == before[0] and after[1] - before[1] <= 2,
-              f"waiting for input takes no processor time (ticks, wake-ups: {before} -> {after})")
+        check(
+            after[0] == before[0] and after[1] - before[1] <= 2,
+            f"waiting for input takes no processor time (ticks, wake-ups: {before} -> {after})",
+        )
 
     for source, target, levels in SEVEN_MOVES[:-1]:
         game.pour(source, target, levels)
         shown = DESKTOP.screen()
-        check(all(game.visible_rows(shown, b) == (0 if levels[b - 1] == 0 else
-                                                  30 * levels[b - 1] - BOTTLES[b][3])
-                  for b in (1, 2, 3)), f"rows after {source}>{target} match {levels}")
+        check(
+            all(
+                game.visible_rows(shown, b)
+                == (0 if levels[b - 1] == 0 else 30 * levels[b - 1] - BOTTLES[b][3])
+                for b in (1, 2, 3)
+            ),
+            f"rows after {source}>{target} match {levels}",
+        )
     game.pour(3, 1, None)
     boxes = wait_or_fail(game.others, "the verdict box")
     check(len(boxes) == 1, "the verdict box is a window of its own")
@@ -173,15 +209,20 @@ def test_information_windows():
     check_titles(obje, "Objetivo do Jogo")
     check_frame_at(obje, "Objectives window", 195, 106)
     if DESKTOP.places_windows:
-        _, _, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
-                                       "the Objectives window's size")
-        check((w, h) == (361, 280), f"the Objectives window measures 361 x 280 outside (is {w}x{h})")
+        _, _, w, h = wait_until_steady(
+            lambda: DESKTOP.outer_rect(obje), "the Objectives window's size"
+        )
+        check(
+            (w, h) == (361, 280), f"the Objectives window measures 361 x 280 outside (is {w}x{h})"
+        )
     aside(obje, 40)
     DESKTOP.focus(obje)
     DESKTOP.key("F2")
     game.wait_levels((8, 0, 0), "F2 from the Objectives window")
-    check(DESKTOP.find("Objetivo do Jogo", game.pid) == [obje],
-          "F2 from the Objectives window starts a new game, and the window stays")
+    check(
+        DESKTOP.find("Objetivo do Jogo", game.pid) == [obje],
+        "F2 from the Objectives window starts a new game, and the window stays",
+    )
 
     game.pour(1, 3, (5, 0, 3))
     DESKTOP.focus(obje)
@@ -199,25 +240,30 @@ def test_information_windows():
         game.pour(1, 2, (0, 5, 3))
         DESKTOP.focus(about)
         game.menu(*keys)
-        check(game.reaches((8, 0, 0)),
-              f"{', '.join(keys)} from the About window starts a new game")
+        check(game.reaches((8, 0, 0)), f"{', '.join(keys)} from the About window starts a new game")
         game.pour(1, 3, (5, 0, 3))
 
     DESKTOP.focus(about)
     DESKTOP.key("Return")
-    check(wait_or_explain(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid)),
-          "Return presses Voltar and closes the About window")
+    check(
+        wait_or_explain(lambda: not DESKTOP.find("Sobre o Dorvanta", game.pid)),
+        "Return presses Voltar and closes the About window",
+    )
     DESKTOP.close(obje)
     wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
-    check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
-          "the close box hides the Objectives window and the game goes on")
+    check(
+        DESKTOP.find("Dorvanta", game.pid) == [game.window],
+        "the close box hides the Objectives window and the game goes on",
+    )
 
     # A drag begun with the right button goes on until the left one is released.
     game.grab_water(1, button=3)
     DESKTOP.release(3)
     game.drop_on(2, click=True)
-    check(game.reaches((0, 5, 3)),
-          "a drag begun with the right button pours on the left button's release")
+    check(
+        game.reaches((0, 5, 3)),
+        "a drag begun with the right button pours on the left button's release",
+    )
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 
@@ -236,9 +282,11 @@ def test_drags_out_of_sight():
     game.handled()
     DESKTOP.park()
     shown = game.levels_on(DESKTOP.screen())
-    check(shown == ((3, 5, 0) if x11 else (8, 0, 0)),
-          "a right-button drag that left the window " +
-          ("pours on its return" if x11 else "is lost with the pointer"))
+    check(
+        shown == ((3, 5, 0) if x11 else (8, 0, 0)),
+        "a right-button drag that left the window "
+        + ("pours on its return" if x11 else "is lost with the pointer"),
+    )
     DESKTOP.key("F2")
     game.wait_levels((8, 0, 0), "F2 to restart")
 
@@ -262,8 +310,10 @@ def test_drags_out_of_sight():
     aside(obje, 40)
     game.handled()
     shown = game.levels_on(DESKTOP.screen())
-    check(shown == (8, 0, 0),
-          f"a drop on a bottle that another window covers pours nothing (levels {shown})")
+    check(
+        shown == (8, 0, 0),
+        f"a drop on a bottle that another window covers pours nothing (levels {shown})",
+    )
     check(game.quit() == 0, "Sair ends the program with exit code 0")
     game.quiet()
 
@@ -280,10 +330,13 @@ def test_drawn_close_boxes():
         DESKTOP.move(*DESKTOP.drawn_close_box(window))
         DESKTOP.press()
         DESKTOP.release()
+
     click_close_box(obje)
     wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
-    check(DESKTOP.find("Dorvanta", game.pid) == [game.window],
-          "the drawn close box hides the Objectives window and the game goes on")
+    check(
+        DESKTOP.find("Dorvanta", game.pid) == [game.window],
+        "the drawn close box hides the Objectives window and the game goes on",
+    )
     click_close_box(game.window)
     check(game.exit_code() == 0, "the main window's drawn close box ends the game, exit code 0")
     game.quiet()
@@ -294,8 +347,11 @@ def framing_wm(*options):
     """Runs the tests' window manager that frames a new window in steps, first with a frame
     that counts its shadow at the screen's corner (as mutter's X11 frames may); what it wrote
     is the list's one item once it has ended."""
-    manager = subprocess.Popen([sys.executable, os.path.join(HERE, "framing-wm"), *options],
-                               stdout=subprocess.PIPE, text=True)
+    manager = subprocess.Popen(
+        [sys.executable, os.path.join(HERE, "framing-wm"), *options],
+        stdout=subprocess.PIPE,
+        text=True,
+    )
     said = []
     try:
         supported = DESKTOP.display.intern_atom("_NET_SUPPORTED")
@@ -303,7 +359,7 @@ def framing_wm(*options):
         yield manager, said
     finally:
         manager.terminate()
-        said.append(manager.communicate()[0])
+        said.append(ended(manager, "the window manager framing in steps"))
 
 
 def framed(window, extents=(0, 39, 0, 0)):
@@ -318,43 +374,50 @@ def test_framing_in_steps():
     as large as designed."""
     with framing_wm() as (_, said):
         game = Game(placed=framed)
-        frame = wait_until_steady(lambda: DESKTOP.outer_rect(game.window),
-                                  "the main window to settle")
-        check(frame[:2] == (207, 110),
-              f"framed in steps, the main window's frame is at 207,110 (is {frame})")
+        frame = wait_until_steady(
+            lambda: DESKTOP.outer_rect(game.window), "the main window to settle"
+        )
+        check(
+            frame[:2] == (207, 110),
+            f"framed in steps, the main window's frame is at 207,110 (is {frame})",
+        )
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
         wait_or_fail(lambda: framed(obje), "the Objectives window's real frame")
-        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
-                                  "the Objectives window to settle")
-        check(frame == (195, 106, 361, 280),
-              f"framed in steps, the Objectives window's frame is 361 x 280 at 195,106 (is {frame})")
+        frame = wait_until_steady(
+            lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle"
+        )
+        check(
+            frame == (195, 106, 361, 280),
+            f"framed in steps, the Objectives window's frame is 361 x 280 at 195,106 (is {frame})",
+        )
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
     # Fitted to the shadow-counting frame first: the step this test is about was seen.
-    check(f"acted in the first step: {obje:#x}" in said[0],
-          "the Objectives window was fitted to its first frame, and then to its real one")
+    check(
+        f"acted in the first step: {obje:#x}" in said[0],
+        "the Objectives window was fitted to its first frame, and then to its real one",
+    )
 
 
 def test_framing_in_steps_at_twice_the_size():
     """Framed in steps, a main window that does not fit where it is designed is moved the least
     its real frame needs, not the shadow-counting one's."""
     with framing_wm():
-        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
-            process = subprocess.Popen([BINARY], stderr=stderr,
-                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
-        STARTED.append(process)
-        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                          "the main window")
+        game = Game(env={"QT_SCALE_FACTOR": "2"}, board=False)
+        window = game.window
         wait_or_fail(lambda: framed(window), "the main window's real frame")
-        x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
-                                       "the main window to settle")
+        x, y, w, h = wait_until_steady(
+            lambda: DESKTOP.outer_rect(window), "the main window to settle"
+        )
         # Too wide and too tall for 414,220: moved left and up to the screen's edges. Positions
         # are whole logical pixels: a frame of odd device pixels may stop one short.
-        check(x + w in (1023, 1024) and y + h in (767, 768),
-              f"the frame {w}x{h} moved the least needed, to the screen's edges (at {x},{y})")
+        check(
+            x + w in (1023, 1024) and y + h in (767, 768),
+            f"the frame {w}x{h} moved the least needed, to the screen's edges (at {x},{y})",
+        )
         DESKTOP.close(window)
-        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+        check(game.exit_code() == 0, "the close box ends it with exit code 0")
 
 
 def test_framed_late_at_twice_the_size():
@@ -362,20 +425,22 @@ def test_framed_late_at_twice_the_size():
     (openbox on a busy machine): the frame it then has is kept on the screen all the same."""
     late = SETTLING + 2
     with framing_wm("--late", str(late)):
-        with open(os.path.join(OUT, f"stderr-{len(STARTED)}.txt"), "wb") as stderr:
-            process = subprocess.Popen([BINARY], stderr=stderr,
-                                       env=game_environment({"QT_SCALE_FACTOR": "2"}))
-        STARTED.append(process)
-        window = wait_or_fail(lambda: (DESKTOP.find("Dorvanta", process.pid) or [None])[0],
-                          "the main window", late + 30)
+        game = Game(env={"QT_SCALE_FACTOR": "2"}, board=False, timeout=late + 30)
+        window = game.window
         wait_or_fail(lambda: framed(window), "the main window's frame", late + 10)
-        x, y, w, h = wait_until_steady(lambda: DESKTOP.outer_rect(window),
-                                       "the main window to settle")
-        check(0 <= x and x + w <= 1024 and 0 <= y and y + h <= 768 and
-              (x + w >= 1023 or y + h >= 767),
-              f"framed late, the frame {w}x{h} lies on the screen, at its edge (at {x},{y})")
+        x, y, w, h = wait_until_steady(
+            lambda: DESKTOP.outer_rect(window), "the main window to settle"
+        )
+        check(
+            0 <= x
+            and x + w <= 1024
+            and 0 <= y
+            and y + h <= 768
+            and (x + w >= 1023 or y + h >= 767),
+            f"framed late, the frame {w}x{h} lies on the screen, at its edge (at {x},{y})",
+        )
         DESKTOP.close(window)
-        check(process.wait(timeout=30) == 0, "the close box ends it with exit code 0")
+        check(game.exit_code() == 0, "the close box ends it with exit code 0")
 
 
 def test_frame_placed_elsewhere():
@@ -387,8 +452,9 @@ def test_frame_placed_elsewhere():
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
         wait_or_fail(lambda: framed(obje), "the Objectives window's real frame")
-        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
-                                  "the Objectives window to settle")
+        frame = wait_until_steady(
+            lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle"
+        )
         check(frame[2:] == (361, 280), f"the Objectives window's frame is 361 x 280 (is {frame})")
         # As a player moves it, a little later: past the time a frame stands still before the
         # program takes it as placed, whichever way its placing ended.
@@ -397,11 +463,14 @@ def test_frame_placed_elsewhere():
         moved = wait_until_steady(lambda: DESKTOP.outer_rect(obje), "the Objectives window to move")
         manager.send_signal(signal.SIGUSR1)
         wait_or_fail(lambda: framed(obje, (4, 30, 4, 4)), "the Objectives window's new frame")
-        frame = wait_until_steady(lambda: DESKTOP.outer_rect(obje),
-                                  "the Objectives window to settle")
-        check(frame == (*moved[:2], 361, 280),
-              f"with a new frame, the Objectives window stays at {moved[:2]}, 361 x 280 "
-              f"(is {frame})")
+        frame = wait_until_steady(
+            lambda: DESKTOP.outer_rect(obje), "the Objectives window to settle"
+        )
+        check(
+            frame == (*moved[:2], 361, 280),
+            f"with a new frame, the Objectives window stays at {moved[:2]}, 361 x 280 "
+            f"(is {frame})",
+        )
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
 
@@ -409,8 +478,11 @@ def test_frame_placed_elsewhere():
 def objectives_size(game):
     """The client size of the Objectives window, opened from the menu and closed again."""
     game.menu("alt+u", "o")
-    obje = wait_or_fail(lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0],
-                    "the Objectives window", 10)
+    obje = wait_or_fail(
+        lambda: (DESKTOP.find("Objetivo do Jogo", game.pid) or [None])[0],
+        "the Objectives window",
+        10,
+    )
     size = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size")
     DESKTOP.close(obje)
     wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
@@ -423,24 +495,24 @@ def suspending(*options):
     the process, and the socket that programs are to connect to."""
     folder = tempfile.TemporaryDirectory()
     socket = os.path.join(folder.name, "suspending")
-    proxy = subprocess.Popen([os.path.join(HERE, "suspending-proxy"), *options, socket],
-                             stdout=subprocess.PIPE, text=True)
+    proxy = subprocess.Popen(
+        [os.path.join(HERE, "suspending-proxy"), *options, socket],
+        stdout=subprocess.PIPE,
+        text=True,
+    )
     try:
         ready = [None]
-        reader = threading.Thread(target=lambda: ready.__setitem__(0, proxy.stdout.readline()),
-                                  daemon=True)
+        reader = threading.Thread(
+            target=lambda: ready.__setitem__(0, proxy.stdout.readline()), daemon=True
+        )
         reader.start()
         reader.join(10)
         check(ready[0] == "ready\n", "the suspending proxy is ready")
         yield proxy, socket
     finally:
-        proxy.terminate()
-        try:
-            proxy.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            print("     the suspending proxy ignored SIGTERM for 10 s: killed", flush=True)
-            proxy.kill()
-            proxy.wait()
+        if proxy.poll() is None:
+            proxy.terminate()
+            ended(proxy, "the suspending proxy")
         folder.cleanup()
 
 
@@ -455,8 +527,11 @@ def test_suspended_before_first_frame():
         game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=proxy.pid)
         shown = {"main": DESKTOP.client_rect(game.window)[2:], "Objectives": objectives_size(game)}
         for window in shown:
-            check(shown[window] == sizes[window], f"suspended first, the {window} window shows "
-                  f"at its size {sizes[window]} (is {shown[window]})")
+            check(
+                shown[window] == sizes[window],
+                f"suspended first, the {window} window shows "
+                f"at its size {sizes[window]} (is {shown[window]})",
+            )
         for source, target, levels in SEVEN_MOVES[:-1]:
             game.pour(source, target, levels)
         game.pour(3, 1, None)
@@ -469,14 +544,19 @@ def test_suspended_before_first_frame():
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
         proxy.terminate()
-        said = proxy.communicate()[0].splitlines()
+        said = ended(proxy, "the suspending proxy").splitlines()
         if any(line.startswith("xdg-shell ") and int(line.split()[1]) >= 6 for line in said):
             # The main window and the verdict box share a title; their least sizes differ.
-            suspended = [line.split(" ", 1)[1].rsplit(", least ", 1)[0] for line in said
-                         if line.startswith("suspended ")]
-            check(sorted(suspended) == ["Dorvanta", "Dorvanta", "Objetivo do Jogo"],
-                  "the main window, the Objectives window and the verdict box were each "
-                  f"suspended before their first frame (said {said})")
+            suspended = [
+                line.split(" ", 1)[1].rsplit(", least ", 1)[0]
+                for line in said
+                if line.startswith("suspended ")
+            ]
+            check(
+                sorted(suspended) == ["Dorvanta", "Dorvanta", "Objetivo do Jogo"],
+                "the main window, the Objectives window and the verdict box were each "
+                f"suspended before their first frame (said {said})",
+            )
         else:
             print(f"     the toolkit's xdg-shell has no suspended state (said {said})")
 
@@ -488,24 +568,34 @@ def test_resized_then_suspended():
         game = Game(env={"WAYLAND_DISPLAY": socket}, shown_by=proxy.pid)
         game.menu("alt+u", "o")
         obje = game.find("Objetivo do Jogo", timeout=10)
-        first = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
-                                  "the Objectives window's size")
+        first = wait_until_steady(
+            lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window's size"
+        )
         _, _, width, height = DESKTOP.outer_rect(obje)
         DESKTOP.resize_window(obje, width + 60, height + 40)
         # The new size comes once the program has drawn it: on a busy machine, later than the
         # old one takes to look steady.
-        wait_or_fail(lambda: DESKTOP.client_rect(obje)[2:] != first,
-                     "the Objectives window to change size", 10)
-        resized = wait_until_steady(lambda: DESKTOP.client_rect(obje)[2:],
-                                    "the Objectives window resized")
-        check(resized == (first[0] + 60, first[1] + 40),
-              f"the player resized the Objectives window from {first} (is {resized})")
+        wait_or_fail(
+            lambda: DESKTOP.client_rect(obje)[2:] != first,
+            "the Objectives window to change size",
+            10,
+        )
+        resized = wait_until_steady(
+            lambda: DESKTOP.client_rect(obje)[2:], "the Objectives window resized"
+        )
+        check(
+            resized == (first[0] + 60, first[1] + 40),
+            f"the player resized the Objectives window from {first} (is {resized})",
+        )
         DESKTOP.close(obje)
         wait_or_fail(lambda: not DESKTOP.find("Objetivo do Jogo", game.pid), "Objectives to close")
         DESKTOP.focus(game.window)
         again = objectives_size(game)
-        check(again == resized, f"suspended as it opens again, the Objectives window comes back "
-              f"at the player's size {resized} (is {again})")
+        check(
+            again == resized,
+            f"suspended as it opens again, the Objectives window comes back "
+            f"at the player's size {resized} (is {again})",
+        )
         check(game.quit() == 0, "Sair ends the program with exit code 0")
         game.quiet()
 
@@ -540,15 +630,18 @@ def kept_out_of_sight(send_away, bring_back):
         # their exposure) to have done so.
         time.sleep(6)
         now = list(DESKTOP.placed(game.pid))
-        check(len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", workspace, False),
-              f"the main window stays on workspace {workspace}, unseen, the only window "
-              f"(is {now})")
+        check(
+            len(now) == 1 and now == placed and now[0][1:] == ("Dorvanta", workspace, False),
+            f"the main window stays on workspace {workspace}, unseen, the only window "
+            f"(is {now})",
+        )
         bring_back(now[0][0], workspace)
 
     # The program starts once the desktop's rule for its process is in place.
     wait = 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$1"'
-    game = Game(command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight,
-                protocol=True)
+    game = Game(
+        command=["sh", "-c", wait, gate], own_process=True, started=out_of_sight, protocol=True
+    )
     folder.cleanup()
     check(game.others() == [], "and is the only one shown when the player brings it")
     game.pour(1, 2, (3, 5, 0))
@@ -563,15 +656,17 @@ def test_mapped_out_of_sight():
     user's rule for the game sends it, or the one the player left while the game was starting)
     stays there, on its one surface, until the player goes there: it is the player's to bring
     into sight, not the program's."""
-    kept_out_of_sight(DESKTOP.leave_on_start,
-                      lambda window, workspace: DESKTOP.show_workspace(workspace))
+    kept_out_of_sight(
+        DESKTOP.leave_on_start, lambda window, workspace: DESKTOP.show_workspace(workspace)
+    )
 
 
 def test_minimised_while_starting():
     """A window minimised before it was ever active stays minimised until the player brings it
     back."""
-    kept_out_of_sight(DESKTOP.minimise_on_start,
-                      lambda window, workspace: DESKTOP.unminimise(window))
+    kept_out_of_sight(
+        DESKTOP.minimise_on_start, lambda window, workspace: DESKTOP.unminimise(window)
+    )
 
 
 def test_close_box_mid_drag():
@@ -596,8 +691,11 @@ def test_closed_with_the_window_standing():
     code = game.exit_code()
     check(code == 0, f"the close request ends the program with exit code 0 (is {code})")
     destroyed = requests(game, r"xdg_toplevel[#@]\d+\.destroy")
-    check(destroyed == 0, f"the window goes with the process, not taken down before it "
-          f"(toplevels destroyed: {destroyed})")
+    check(
+        destroyed == 0,
+        f"the window goes with the process, not taken down before it "
+        f"(toplevels destroyed: {destroyed})",
+    )
     game.quiet()
 
 
@@ -609,20 +707,37 @@ def test_hostile_arguments():
     plain.exit_code()
     trace = os.path.join(OUT, "hostile.strace")
     noise = [f"-{i}x{'y' * (i % 7)}" for i in range(1000)]
-    hostile = ["-stylesheet", "/etc/passwd", "-platformpluginpath", "/no-such-plugins",
-               "-session", "s", "-platform", "bogus", *noise]
+    hostile = [
+        "-stylesheet",
+        "/etc/passwd",
+        "-platformpluginpath",
+        "/no-such-plugins",
+        "-session",
+        "s",
+        "-platform",
+        "bogus",
+        *noise,
+    ]
     # LeakSanitizer cannot work under strace; the other tests check for leaks.
-    game = Game(*hostile, env={"ASAN_OPTIONS": "detect_leaks=0"},
-                command=["strace", "-f", "-e", "trace=open,openat", "-o", trace])
+    game = Game(
+        *hostile,
+        env={"ASAN_OPTIONS": "detect_leaks=0"},
+        command=["strace", "-f", "-e", "trace=open,openat", "-o", trace],
+    )
     screen = DESKTOP.screen()
-    same = all(screen.pixel(x + i, y + j) == reference.pixel(x + i, y + j)
-               for j in range(0, h, 3) for i in range(0, w, 3))
+    same = all(
+        screen.pixel(x + i, y + j) == reference.pixel(x + i, y + j)
+        for j in range(0, h, 3)
+        for i in range(0, w, 3)
+    )
     check(same, "a hostile command line starts exactly like a plain one")
     DESKTOP.close(game.window)
     check(game.exit_code() == 0, "and ends with exit code 0")
     opened = open(trace).read()
-    check("/etc/passwd" not in opened and "/no-such-plugins" not in opened,
-          "none of the files named on the command line was opened")
+    check(
+        "/etc/passwd" not in opened and "/no-such-plugins" not in opened,
+        "none of the files named on the command line was opened",
+    )
 
 
 def accessible(root, name=None, role=None):
@@ -638,30 +753,46 @@ def accessible(root, name=None, role=None):
 
 def test_screen_reader_follows_the_game():
     import pyatspi
+
     game = Game(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    app = wait_or_fail(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
-                                 if a is not None and a.name == "dorvanta"), None),
-                   "the program on the accessibility bus")
+    app = wait_or_fail(
+        lambda: next(
+            (a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "dorvanta"),
+            None,
+        ),
+        "the program on the accessibility bus",
+    )
 
     def said(name):
         node = accessible(app, name=name)
         return node.description if node is not None else None
 
     check(said("Garrafa de 8 litros") == "8 litros", "a screen reader reads the full bottle")
-    check(accessible(app, name="Água da garrafa de 8 litros, 8 litros") is not None,
-          "and its water")
+    check(
+        accessible(app, name="Água da garrafa de 8 litros, 8 litros") is not None, "and its water"
+    )
     check(accessible(app, name="Vazia!!!") is not None, "and the amount captions")
     check(accessible(app, name="Jogadas: 0", role="label") is not None, "and the move count")
     game.pour(1, 3, (5, 0, 3))
     wait_or_fail(lambda: said("Garrafa de 3 litros") == "3 litros", "the poured bottle to read 3")
-    check(accessible(app, name="Água da garrafa de 8 litros, 5 litros") is not None and
-          accessible(app, name="Jogadas: 1") is not None,
-          "after a pour it reads the new levels and count")
+    check(
+        accessible(app, name="Água da garrafa de 8 litros, 5 litros") is not None
+        and accessible(app, name="Jogadas: 1") is not None,
+        "after a pour it reads the new levels and count",
+    )
     DESKTOP.move(*game.at(288, 250))
-    check(wait_or_explain(lambda: accessible(app, name="Aqui tem 3 litros") is not None),
-          "and the hover readout")
-    for source, target, levels in ((3, 2, (5, 3, 0)), (1, 3, (2, 3, 3)), (3, 2, (2, 5, 1)),
-                                   (2, 1, (7, 0, 1)), (3, 2, (7, 1, 0)), (1, 3, (4, 1, 3))):
+    check(
+        wait_or_explain(lambda: accessible(app, name="Aqui tem 3 litros") is not None),
+        "and the hover readout",
+    )
+    for source, target, levels in (
+        (3, 2, (5, 3, 0)),
+        (1, 3, (2, 3, 3)),
+        (3, 2, (2, 5, 1)),
+        (2, 1, (7, 0, 1)),
+        (3, 2, (7, 1, 0)),
+        (1, 3, (4, 1, 3)),
+    ):
         game.pour(source, target, levels)
     game.pour(3, 2, None)
     alert = wait_or_fail(lambda: accessible(app, role="alert"), "the verdict box")
@@ -678,9 +809,13 @@ def main():
         # accessibility bus lives beside the X server.
         tests += [test_close_box_mid_drag, test_hostile_arguments]
         if not DESKTOP.window_manager:
-            tests += [test_framing_in_steps, test_framing_in_steps_at_twice_the_size,
-                      test_framed_late_at_twice_the_size,
-                      test_frame_placed_elsewhere, test_screen_reader_follows_the_game]
+            tests += [
+                test_framing_in_steps,
+                test_framing_in_steps_at_twice_the_size,
+                test_framed_late_at_twice_the_size,
+                test_frame_placed_elsewhere,
+                test_screen_reader_follows_the_game,
+            ]
     if DESKTOP.default_platform == "wayland":
         tests += [test_suspended_before_first_frame, test_closed_with_the_window_standing]
         if DESKTOP.name in ("sway", "gnome"):

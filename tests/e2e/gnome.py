@@ -12,7 +12,6 @@ from gi.repository import GLib
 from compositors import Compositor, ppm_screen
 from desktops import wait_or_fail
 
-
 GNOME_WINDOWS = """JSON.stringify(global.get_window_actors().map(actor => {
     const w = actor.meta_window, rect = r => [r.x, r.y, r.width, r.height];
     const frame = w.get_frame_rect();
@@ -48,38 +47,71 @@ def qt_frame(window):
 class Gnome(Compositor):
     """GNOME Shell's Wayland session, with the program on Wayland or, through Xwayland, on X11.
     Its remote-desktop session lives as long as this connection to the session bus."""
+
     # Mutter frames X11 windows only; a Wayland client draws its own.
     draws_frames = False
 
     def __init__(self, name):
         super().__init__(name)
-        state = self.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
-                          "org.gnome.Mutter.DisplayConfig", "GetCurrentState")
+        state = self.call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "org.gnome.Mutter.DisplayConfig",
+            "GetCurrentState",
+        )
         connector = state[1][0][0][0]
-        session = self.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                            "org.gnome.Mutter.RemoteDesktop", "CreateSession")[0]
+        session = self.call(
+            "org.gnome.Mutter.RemoteDesktop",
+            "/org/gnome/Mutter/RemoteDesktop",
+            "org.gnome.Mutter.RemoteDesktop",
+            "CreateSession",
+        )[0]
         self.session = session
-        session_id = self.call("org.gnome.Mutter.RemoteDesktop", session,
-                               "org.freedesktop.DBus.Properties", "Get", "ss",
-                               "org.gnome.Mutter.RemoteDesktop.Session", "SessionId")[0]
-        cast = self.call("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast",
-                         "org.gnome.Mutter.ScreenCast", "CreateSession", "a{sv}",
-                         {"remote-desktop-session-id": GLib.Variant("s", session_id)})[0]
-        self.stream = self.call("org.gnome.Mutter.ScreenCast", cast,
-                                "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor", "sa{sv}",
-                                connector, {})[0]
+        session_id = self.call(
+            "org.gnome.Mutter.RemoteDesktop",
+            session,
+            "org.freedesktop.DBus.Properties",
+            "Get",
+            "ss",
+            "org.gnome.Mutter.RemoteDesktop.Session",
+            "SessionId",
+        )[0]
+        cast = self.call(
+            "org.gnome.Mutter.ScreenCast",
+            "/org/gnome/Mutter/ScreenCast",
+            "org.gnome.Mutter.ScreenCast",
+            "CreateSession",
+            "a{sv}",
+            {"remote-desktop-session-id": GLib.Variant("s", session_id)},
+        )[0]
+        self.stream = self.call(
+            "org.gnome.Mutter.ScreenCast",
+            cast,
+            "org.gnome.Mutter.ScreenCast.Session",
+            "RecordMonitor",
+            "sa{sv}",
+            connector,
+            {},
+        )[0]
         self._session("Start")
         self.held = set()
         # The first key of a session is lost.
         self.key("shift")
 
     def _session(self, method, signature=None, *args):
-        return self.call("org.gnome.Mutter.RemoteDesktop", self.session,
-                         "org.gnome.Mutter.RemoteDesktop.Session", method, signature, *args)
+        return self.call(
+            "org.gnome.Mutter.RemoteDesktop",
+            self.session,
+            "org.gnome.Mutter.RemoteDesktop.Session",
+            method,
+            signature,
+            *args,
+        )
 
     def eval(self, code):
-        ok, result = self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-                               "s", code)
+        ok, result = self.call(
+            "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval", "s", code
+        )
         if not ok:
             raise RuntimeError(f"GNOME Shell could not evaluate {code[:60]}: {result}")
         return json.loads(result) if result else None
@@ -100,10 +132,14 @@ class Gnome(Compositor):
         mutter has made the process's window, before its first frame. The workspace the window
         is to stay on: the one it was made on."""
         self.show_workspace(1)
-        self.eval("""const manager = global.workspace_manager;
-            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);""")
-        self._once_made(pid, "global.workspace_manager.get_workspace_by_index(1)"
-                        ".activate(global.get_current_time());")
+        second = """const manager = global.workspace_manager;
+            if (manager.n_workspaces < 2) manager.append_new_workspace(false, 0);"""
+        self.eval(second)
+        self._once_made(
+            pid,
+            "global.workspace_manager.get_workspace_by_index(1)"
+            ".activate(global.get_current_time());",
+        )
         return 1
 
     def minimise_on_start(self, pid):
@@ -117,20 +153,26 @@ class Gnome(Compositor):
 
     def _once_made(self, pid, code):
         """Runs code on the next window of this process that mutter makes, as it makes it."""
-        self.eval(f"""const made = global.display.connect("window-created", (display, window) => {{
+        once = f"""const made = global.display.connect("window-created", (display, window) => {{
                 if (window.get_pid() != {pid}) return;
                 global.display.disconnect(made);
                 {code}
-            }});""")
+            }});"""
+        self.eval(once)
 
     def show_workspace(self, number):
-        self.eval("global.workspace_manager.get_workspace_by_index("
-                  f"{number - 1}).activate(global.get_current_time())")
+        self.eval(
+            "global.workspace_manager.get_workspace_by_index("
+            f"{number - 1}).activate(global.get_current_time())"
+        )
 
     def placed(self, pid):
         """The windows of a process, seen or not, each as (id, title, workspace, visible)."""
-        return [(w["id"], w["title"], w["workspace"], w["visible"]) for w in self.windows()
-                if w["pid"] == pid]
+        return [
+            (w["id"], w["title"], w["workspace"], w["visible"])
+            for w in self.windows()
+            if w["pid"] == pid
+        ]
 
     def drawn_close_box(self, window):
         """The middle of the close box of a title bar Qt draws."""
@@ -150,8 +192,9 @@ class Gnome(Compositor):
         return self.eval("global.stage.width")
 
     def _on_window(self, window, code):
-        self.eval(f"""global.get_window_actors().map(a => a.meta_window)
-            .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})""")
+        on_window = f"""global.get_window_actors().map(a => a.meta_window)
+            .filter(w => w.get_id() == {window}).forEach(w => {{ {code} }})"""
+        self.eval(on_window)
 
     def focus(self, window):
         # Away and back: mutter moves a new Wayland window to its place only when the program
@@ -160,8 +203,11 @@ class Gnome(Compositor):
         self._on_window(window, "w.activate(global.get_current_time())")
         # Keys sent before mutter has given the window the focus (an X11 one's comes back
         # through Xwayland) go nowhere.
-        wait_or_fail(lambda: self.eval("global.display.focus_window?.get_id() ?? null") == window,
-                 "the window to take the focus", 10)
+        wait_or_fail(
+            lambda: self.eval("global.display.focus_window?.get_id() ?? null") == window,
+            "the window to take the focus",
+            10,
+        )
         # As at the session's start, the first key after the focus moved is now and then lost
         # (seen with an X11 window focused, and the second Return closing the box): a Shift tap
         # goes first.
@@ -172,8 +218,11 @@ class Gnome(Compositor):
 
     def resize_window(self, window, width, height):
         """As the player drags the frame's bottom-right corner: the frame's new size."""
-        self._on_window(window, f"""const r = w.get_frame_rect();
-            w.move_resize_frame(true, r.x, r.y, {width}, {height});""")
+        self._on_window(
+            window,
+            f"""const r = w.get_frame_rect();
+            w.move_resize_frame(true, r.x, r.y, {width}, {height});""",
+        )
 
     def move_window(self, window, x, y):
         self._on_window(window, f"w.move_frame(true, {x}, {y})")
@@ -193,24 +242,45 @@ class Gnome(Compositor):
 
     def screen(self):
         path = os.path.join(self.run, "screenshot.png")
-        self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                  "org.gnome.Shell.Screenshot", "Screenshot", "bbs", False, False, path)
-        return ppm_screen(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
-                                         capture_output=True).stdout)
+        self.call(
+            "org.gnome.Shell.Screenshot",
+            "/org/gnome/Shell/Screenshot",
+            "org.gnome.Shell.Screenshot",
+            "Screenshot",
+            "bbs",
+            False,
+            False,
+            path,
+        )
+        return ppm_screen(
+            subprocess.run(
+                ["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True
+            ).stdout
+        )
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone: a PNG of one pixel, whose one row's filter
         has no neighbours to subtract, so that its bytes after the filter's are the pixel."""
         path = os.path.join(self.run, "pixel.png")
-        self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                  "org.gnome.Shell.Screenshot", "ScreenshotArea", "iiiibs", x, y, 1, 1, False,
-                  path)
+        self.call(
+            "org.gnome.Shell.Screenshot",
+            "/org/gnome/Shell/Screenshot",
+            "org.gnome.Shell.Screenshot",
+            "ScreenshotArea",
+            "iiiibs",
+            x,
+            y,
+            1,
+            1,
+            False,
+            path,
+        )
         with open(path, "rb") as png:
             data = png.read()
         chunks, at = {}, 8
         while at < len(data):
-            length = int.from_bytes(data[at:at + 4], "big")
-            kind = data[at + 4:at + 8]
-            chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
+            length = int.from_bytes(data[at : at + 4], "big")
+            kind = data[at + 4 : at + 8]
+            chunks[kind] = chunks.get(kind, b"") + data[at + 8 : at + 8 + length]
             at += 12 + length
         return tuple(zlib.decompress(chunks[b"IDAT"])[1:4])

@@ -6,6 +6,7 @@ interface, or from the X server KWin shows its output on (see on-desktop)."""
 import json
 import os
 import re
+import signal
 import subprocess
 import threading
 
@@ -15,8 +16,8 @@ from Xlib import error as xerror
 
 import rfb
 from compositors import Compositor, ppm_screen
-from desktops import wait_or_fail
-
+import desktops
+from desktops import process_state, wait_or_fail
 
 # KWin 6 calls its windows' list windowList() and the active one activeWindow; KWin 5 clientList()
 # and activeClient. Every script starts with these.
@@ -35,6 +36,8 @@ KWIN_WINDOWS = """answer(windowList().map(c => {
             x11: "windowId" in c ? Boolean(c.windowId) : Boolean(c.resourceName),
             visible: !c.minimized && !c.hidden && !c.deleted};
 }));"""
+# How long KWin may take to write a screenshot into its pipe: a fraction of a second when well.
+CAPTURE_SECONDS = 30
 ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
   <method name="answer"><arg type="s" direction="in"/></method>
 </interface></node>"""
@@ -42,8 +45,14 @@ ANSWER_XML = """<node><interface name="org.dorvanta.Tests">
 
 # QImage's formats of 32-bit pixels, by number, and where red, green and blue lie in each pixel's
 # four bytes: 0xAARRGGBB words, little-endian (KWin 5 always), or bytes in RGBA order.
-QIMAGE_CHANNELS = {4: (2, 1, 0), 5: (2, 1, 0), 6: (2, 1, 0), 16: (0, 1, 2), 17: (0, 1, 2),
-                   18: (0, 1, 2)}
+QIMAGE_CHANNELS = {
+    4: (2, 1, 0),
+    5: (2, 1, 0),
+    6: (2, 1, 0),
+    16: (0, 1, 2),
+    17: (0, 1, 2),
+    18: (0, 1, 2),
+}
 
 
 def kwin_channels(meta):
@@ -57,13 +66,19 @@ def kwin_channels(meta):
 
 class Kde(Compositor):
     """KWin's Wayland session, with the program on Wayland or, through Xwayland, on X11."""
+
     # KWin frames every window, and offers Wayland clients to do so (xdg-decoration).
     draws_frames = True
 
     def __init__(self, name):
         super().__init__(name)
-        self.input = subprocess.Popen([os.environ["DORVANTA_FAKE_INPUT"]], stdin=subprocess.PIPE,
-                                      stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.input = subprocess.Popen(
+            [os.environ["DORVANTA_FAKE_INPUT"]],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            text=True,
+            bufsize=1,
+        )
         # KWin's scripts answer through a call to this connection, each under its own name: a
         # late answer of a script that timed out is never taken for the next one's.
         self.answers = {}
@@ -85,7 +100,7 @@ class Kde(Compositor):
         name = f"dorvanta-{self.scripts}"
         path = os.path.join(self.run, name + ".js")
         with open(path, "w") as script:
-            script.write(f"""function answer(value, error) {{
+            whole = f"""function answer(value, error) {{
     callDBus("{self.bus.get_unique_name()}", "/dorvanta", "org.dorvanta.Tests", "answer",
              JSON.stringify({{script: "{name}", value: value === undefined ? null : value,
                              error: error}}));
@@ -95,9 +110,11 @@ try {{
 }} catch (error) {{
     answer(null, String(error));
 }}
-""")
-        number = self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
-                           "ss", path, name)[0]
+"""
+            script.write(whole)
+        number = self.call(
+            "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", "ss", path, name
+        )[0]
         if number < 0:
             raise RuntimeError(f"KWin did not load the script {name}")
         # KWin 6 serves a script at /Scripting/ScriptN, KWin 5 at /N.
@@ -108,10 +125,12 @@ try {{
                 raise
             self.call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
         context = GLib.MainContext.default()
-        wait_or_fail(lambda: context.iteration(False) or name in self.answers,
-                 f"an answer from KWin to {name}", 10)
-        self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s",
-                  name)
+        wait_or_fail(
+            lambda: context.iteration(False) or name in self.answers,
+            f"an answer from KWin to {name}",
+            10,
+        )
+        self.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "s", name)
         os.remove(path)
         answer = self.answers.pop(name)
         self.answers.clear()  # answers too late to be read
@@ -146,9 +165,10 @@ try {{
 
     def describe(self):
         """The windows as KWin lists them, and the active one: what explains a timeout."""
-        active = self.script("""const active = "activeWindow" in workspace ?
+        asked = """const active = "activeWindow" in workspace ?
     workspace.activeWindow : workspace.activeClient;
-answer(active ? active.internalId.toString() : null);""")
+answer(active ? active.internalId.toString() : null);"""
+        active = self.script(asked)
         return f"active: {active}\n" + json.dumps(self.windows(), indent=1)
 
     def layout_width(self):
@@ -167,9 +187,10 @@ answer(active ? active.internalId.toString() : null);""")
         return [-at.x, -at.y, size.width, size.height]
 
     def _on_window(self, window, code):
-        self.script(f"""for (const c of windowList())
+        on_window = f"""for (const c of windowList())
     if (c.internalId.toString() == "{window}") {{ {code} }}
-answer(null);""")
+answer(null);"""
+        self.script(on_window)
 
     def focus(self, window):
         self._on_window(window, "activate(c);")
@@ -178,8 +199,11 @@ answer(null);""")
         self._on_window(window, "c.closeWindow();")
 
     def move_window(self, window, x, y):
-        self._on_window(window, f"""const r = c.frameGeometry;
-c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
+        self._on_window(
+            window,
+            f"""const r = c.frameGeometry;
+c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""",
+        )
 
     def _send(self, request):
         self.input.stdin.write(request + "\n")
@@ -207,43 +231,100 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""")
         def drain():
             with os.fdopen(read, "rb") as pipe:
                 data.extend(pipe.read())
+
         reader = threading.Thread(target=drain)
         reader.start()
         try:
-            meta = self.call("org.kde.KWin", "/org/kde/KWin/ScreenShot2",
-                             "org.kde.KWin.ScreenShot2", method, signature + "h", *args, 0,
-                             fds=fds)[0]
+            meta = self.call(
+                "org.kde.KWin",
+                "/org/kde/KWin/ScreenShot2",
+                "org.kde.KWin.ScreenShot2",
+                method,
+                signature + "h",
+                *args,
+                0,
+                fds=fds,
+            )[0]
         finally:
             for fd in fds.steal_fds():
                 os.close(fd)
-        reader.join()
+        reader.join(CAPTURE_SECONDS)
+        if reader.is_alive():
+            # KWin holds the pipe's write end until it has written the picture: once it is
+            # ended, the read ends. The screen is explained after, as KWin cannot show it.
+            kwin = self.call(
+                "org.freedesktop.DBus",
+                "/org/freedesktop/DBus",
+                "org.freedesktop.DBus",
+                "GetConnectionUnixProcessID",
+                "s",
+                "org.kde.KWin",
+            )[0]
+            why = (
+                f"KWin's {method} to write its picture: {len(data)} bytes in "
+                f"{CAPTURE_SECONDS} s, KWin {process_state(kwin)}; KWin killed"
+            )
+            os.kill(kwin, signal.SIGKILL)
+            reader.join()
+            if desktops.ON_TIMEOUT:
+                desktops.ON_TIMEOUT(why)
+            raise RuntimeError("timed out waiting for " + why)
         return meta, data
 
     def screen(self):
         """The screen in its physical pixels: KWin's output window on its X server where KWin
         runs on one, else what KWin says it shows."""
         if self.x_screen:
-            return ppm_screen(subprocess.run(
-                ["import", "-display", self.x_screen, "-window", "root", "-depth", "8", "ppm:-"],
-                check=True, capture_output=True).stdout)
-        meta, data = self._capture("CaptureActiveScreen", "a{sv}",
-                                   {"native-resolution": GLib.Variant("b", True)})
+            return ppm_screen(
+                subprocess.run(
+                    [
+                        "import",
+                        "-display",
+                        self.x_screen,
+                        "-window",
+                        "root",
+                        "-depth",
+                        "8",
+                        "ppm:-",
+                    ],
+                    check=True,
+                    capture_output=True,
+                ).stdout
+            )
+        meta, data = self._capture(
+            "CaptureActiveScreen", "a{sv}", {"native-resolution": GLib.Variant("b", True)}
+        )
         width, height, stride = meta["width"], meta["height"], meta["stride"]
         red, green, blue = kwin_channels(meta)
         rgb = bytearray(width * height * 3)
         for row in range(height):
-            line = data[row * stride:row * stride + width * 4]
+            line = data[row * stride : row * stride + width * 4]
             start = row * width * 3
-            rgb[start:start + width * 3:3] = line[red::4]
-            rgb[start + 1:start + width * 3:3] = line[green::4]
-            rgb[start + 2:start + width * 3:3] = line[blue::4]
+            rgb[start : start + width * 3 : 3] = line[red::4]
+            rgb[start + 1 : start + width * 3 : 3] = line[green::4]
+            rgb[start + 2 : start + width * 3 : 3] = line[blue::4]
         return rfb.Screen(width, height, rgb)
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
         if self.x_screen:
-            return ppm_screen(subprocess.run(
-                ["import", "-display", self.x_screen, "-window", "root", "-crop", f"1x1+{x}+{y}",
-                 "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout).pixel(0, 0)
+            return ppm_screen(
+                subprocess.run(
+                    [
+                        "import",
+                        "-display",
+                        self.x_screen,
+                        "-window",
+                        "root",
+                        "-crop",
+                        f"1x1+{x}+{y}",
+                        "-depth",
+                        "8",
+                        "ppm:-",
+                    ],
+                    check=True,
+                    capture_output=True,
+                ).stdout
+            ).pixel(0, 0)
         meta, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
         return tuple(data[channel] for channel in kwin_channels(meta))

@@ -16,8 +16,8 @@ def read_line(screen, box):
     background = Counter(pixels).most_common(1)[0][0]
     distance = [max(abs(a - b) for a, b in zip(p, background)) for p in pixels]
     for j in range(h):
-        if sum(d > 48 for d in distance[j * w:(j + 1) * w]) > 0.6 * w:
-            distance[j * w:(j + 1) * w] = [0] * w
+        if sum(d > 48 for d in distance[j * w : (j + 1) * w]) > 0.6 * w:
+            distance[j * w : (j + 1) * w] = [0] * w
     columns = [any(distance[j * w + i] > 48 for j in range(h)) for i in range(w)]
     runs, start, gap = [], None, 0
     for i, inked in enumerate(columns + [False] * 12):
@@ -35,8 +35,18 @@ def read_line(screen, box):
     # Black ink on white, its edges' shades kept: a dim caption (an inactive window's) reads too.
     darkest = max(distance[j * w + i] for j in range(h) for i in range(left, right))
     pgm = b"P5 %d %d 255\n" % (right - left, h) + bytes(
-        255 - distance[j * w + i] * 255 // darkest for j in range(h) for i in range(left, right))
-    png = subprocess.run(["convert", "pgm:-", "-resize", "400%", "png:-"], input=pgm,
-                         check=True, capture_output=True).stdout
-    return subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-l", "por"], input=png,
-                          check=True, capture_output=True).stdout.decode().strip()
+        255 - distance[j * w + i] * 255 // darkest for j in range(h) for i in range(left, right)
+    )
+    png = subprocess.run(
+        ["convert", "pgm:-", "-resize", "400%", "png:-"], input=pgm, check=True, capture_output=True
+    ).stdout
+    return (
+        subprocess.run(
+            ["tesseract", "stdin", "stdout", "--psm", "7", "-l", "por"],
+            input=png,
+            check=True,
+            capture_output=True,
+        )
+        .stdout.decode()
+        .strip()
+    )

@@ -12,7 +12,15 @@ import tempfile
 
 import desktops
 import records
-from desktops import area, connect, key_answered, wait_until_steady, wait_or_fail, wait_or_none
+from desktops import (
+    area,
+    connect,
+    key_answered,
+    process_state,
+    wait_until_steady,
+    wait_or_fail,
+    wait_or_none,
+)
 
 DESKTOP_NAME = sys.argv[1]
 DESKTOP = connect(DESKTOP_NAME)
@@ -24,16 +32,23 @@ BLUE = (0, 0, 255)
 CLIENT_W, CLIENT_H = 355, 317
 # Bars in client coordinates: bottle client origin, 93 columns, base line of the visible part.
 BOTTLES = {1: (18, 42, 236, 4), 2: (130, 132, 147, 3), 3: (242, 192, 86, 4)}
-SEVEN_MOVES = [(1, 2, (3, 5, 0)), (2, 3, (3, 2, 3)), (3, 1, (6, 2, 0)), (2, 3, (6, 0, 2)),
-               (1, 2, (1, 5, 2)), (2, 3, (1, 4, 3)), (3, 1, (4, 4, 0))]
+SEVEN_MOVES = [
+    (1, 2, (3, 5, 0)),
+    (2, 3, (3, 2, 3)),
+    (3, 1, (6, 2, 0)),
+    (2, 3, (6, 0, 2)),
+    (1, 2, (1, 5, 2)),
+    (2, 3, (1, 4, 3)),
+    (3, 1, (4, 4, 0)),
+]
 # The board's own background, off every bottle and caption, and the status bar's first panel,
 # where the hover readout writes, in client coordinates.
 BACKGROUND = (300, 40)
 READOUT = (4, 301, 190, 13)
-# How long a frame stands still before the program takes it as placed, read from the program's
-# own source, so that a test waiting past it waits past the program's figure, whatever it is.
-with open(os.path.join(os.path.dirname(__file__), "..", "..", "forms", "form.cpp")) as source:
-    SETTLING = int(re.search(r"constexpr int kSettlingMs = (\d+);", source.read())[1]) / 1000
+# How long a frame stands still before the program takes it as placed, from the file the
+# program is built with, so that a test waiting past it waits past the program's figure.
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "settling-ms")) as figure:
+    SETTLING = int(next(line for line in figure if not line.startswith("#"))) / 1000
 FAILED = []
 PASSED = []
 DISPLAY_GONE = []  # set by a test that ends the desktop's display server
@@ -70,47 +85,73 @@ desktops.ON_TIMEOUT = lambda what: explain(f"{RUNNING[0]}: timed out waiting for
 def game_environment(env=None, unset=(), protocol=False):
     """The tests' environment with the given changes; the platform is the program's to choose
     unless a test names one. protocol: the program logs its Wayland protocol (records.LOGGING)."""
-    environment = {k: v for k, v in os.environ.items()
-                   if k != "QT_QPA_PLATFORM" and k not in unset}
+    environment = {k: v for k, v in os.environ.items() if k != "QT_QPA_PLATFORM" and k not in unset}
     environment.update(records.LOGGING if protocol else {})
     environment.update(env or {})
     return environment
 
 
+def stderr_path(name=None):
+    """Where the program started next writes its standard error: named, or by its number."""
+    return os.path.join(OUT, f"stderr-{len(STARTED) if name is None else name}.txt")
+
+
 class Game:
     latest = None  # the game started last
-    def __init__(self, *args, env=None, unset=(), command=None, own_process=False, placed=None,
-                 shown_by=None, started=None, protocol=False):
+
+    def __init__(
+        self,
+        *args,
+        env=None,
+        unset=(),
+        command=None,
+        own_process=False,
+        placed=None,
+        shown_by=None,
+        started=None,
+        protocol=False,
+        stderr_name=None,
+        board=True,
+        timeout=30.0,
+    ):
         """placed: what tells that a window manager placing windows in steps has done so with
         the main window, where the tests know it does. shown_by: the process the desktop takes
         the windows for, where the program reaches it through another one. started: what the
         test does once the program is started, before its main window is looked for on the
         screen (given the game). protocol: the program logs its Wayland protocol, for a test
-        that reads the log."""
+        that reads the log. stderr_name: the name of its standard error's file, where not its
+        number. board=False: the main window is only found, within timeout, not waited for to
+        show the board, for a test of where and how a window shows that the board's pixels
+        here do not describe (at another scale)."""
         environment = game_environment(env, unset, protocol)
-        self.stderr_path = os.path.join(OUT, f"stderr-{len(STARTED)}.txt")
+        self.stderr_path = stderr_path(stderr_name)
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([*(command or []), BINARY, *args], env=environment,
-                                            stderr=stderr)
+            self.process = subprocess.Popen(
+                [*(command or []), BINARY, *args], env=environment, stderr=stderr
+            )
         STARTED.append(self.process)
         Game.latest = self
         # Under another command the program is not that command's process, unless it execs it.
         self.pid = shown_by or (self.process.pid if own_process or not command else None)
         if started:
             started(self)
-        self.window = self.find("Dorvanta")
+        self.window = self.find("Dorvanta", timeout)
+        if not board:
+            return
         if placed:
             wait_or_fail(lambda: placed(self.window), "the window manager to place the main window")
         DESKTOP.focus(self.window)
-        x, y, w, h = wait_until_steady(lambda: DESKTOP.client_rect(self.window),
-                                       "the main window to settle")
+        x, y, w, h = wait_until_steady(
+            lambda: DESKTOP.client_rect(self.window), "the main window to settle"
+        )
         self.origin = (x, y + h - CLIENT_H)  # the client area lies below the menu bar
         DESKTOP.park()
         wait_or_fail(lambda: self.levels_on(DESKTOP.screen()) == (8, 0, 0), "the bottles to show")
 
     def find(self, title, timeout=30.0):
-        return wait_or_fail(lambda: (DESKTOP.find(title, self.pid) or [None])[0],
-                        f"the window {title}", timeout)
+        return wait_or_fail(
+            lambda: (DESKTOP.find(title, self.pid) or [None])[0], f"the window {title}", timeout
+        )
 
     def others(self, title="Dorvanta"):
         """This process's windows with the title, the main window left out."""
@@ -145,8 +186,11 @@ class Game:
         """Whether the hover readout shows text: dark pixels in the status bar's first panel (the
         text is smoothed, so few are quite black)."""
         left, top, width, height = READOUT
-        return any(max(screen.pixel(*self.at(left + i, top + j))) < 100
-                   for j in range(height) for i in range(width))
+        return any(
+            max(screen.pixel(*self.at(left + i, top + j))) < 100
+            for j in range(height)
+            for i in range(width)
+        )
 
     def wait_readout(self, written, what, point=None):
         """Waits for the readout to show text, or none; with a point, moves the pointer there
@@ -159,6 +203,7 @@ class Game:
                 DESKTOP.move(point[0] + steps[0] % 2, point[1])
                 steps[0] += 1
             return self.readout_written(DESKTOP.screen()) == written
+
         wait_or_fail(shown, what)
         if point:
             DESKTOP.move(*point)
@@ -203,8 +248,10 @@ class Game:
         (a menu opening, a title highlighted); the last one's effect is the caller's to await.
         Only the main window is compared, where the menu answers: the rest of the screen (a
         desktop's clock) may change meanwhile."""
+
         def window():
             return area(DESKTOP.screen(), DESKTOP.outer_rect(self.window))
+
         for key in keys[:-1]:
             DESKTOP.park()
             # Still first: a repaint under way (a title bar Qt draws turning active after a
@@ -249,6 +296,20 @@ class Game:
         return [screen.pixel(x + i, y + j) for j in range(0, h, 3) for i in range(0, w, 3)]
 
 
+def ended(process, what, timeout=10):
+    """What a process told to end wrote on its standard output, once it has ended. One still
+    running after the timeout is explained, with its state, then killed by its pid, and fails
+    the test."""
+    try:
+        return process.communicate(timeout=timeout)[0]
+    except subprocess.TimeoutExpired:
+        why = f"{what} still running {timeout} s after told to end ({process_state(process.pid)})"
+        explain(f"{RUNNING[0]}: {why}")
+        process.kill()
+        check(False, f"{RUNNING[0]}: {why}: killed")
+        return process.communicate()[0]
+
+
 def end_started():
     for process in STARTED:
         if process.poll() is None:
@@ -267,10 +328,17 @@ def run(tests):
             # A program that ended meanwhile is often what the failure is about.
             for process in STARTED:
                 if process.poll():
-                    print(f"     program {process.pid} had ended with status "
-                          f"{process.returncode}", flush=True)
+                    print(
+                        f"     program {process.pid} had ended with status "
+                        f"{process.returncode}",
+                        flush=True,
+                    )
         end_started()
         if not DISPLAY_GONE:
-            DESKTOP.release(1)  # a button a failed test left held
+            try:
+                DESKTOP.release(1)  # a button a failed test left held
+            except Exception as error:  # the desktop gone: a bound may end its compositor
+                check(False, f"{test.__name__}: the desktop takes input after it ({error})")
+                DISPLAY_GONE.append(test.__name__)
     print(f"e2e: {len(PASSED)} passed, {len(FAILED)} failed", flush=True)
     return 1 if FAILED else 0

@@ -30,6 +30,7 @@ def sair(desktop, window):
 
     def shown():
         return area(desktop.screen(), desktop.outer_rect(window))
+
     # Still first: a repaint under way (the window turning active) would pass for the answer.
     before = wait_until_steady(shown, "the main window to be still")
     if not key_answered(desktop, "alt+j", lambda: shown() != before):
@@ -42,8 +43,9 @@ def quit_once(desktop, binary, way, title, stderr_path):
     with open(stderr_path, "wb") as stderr:
         process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
-        window = wait_or_fail(lambda: (desktop.find(title, process.pid) or [None])[0],
-                          f"the window {title}")
+        window = wait_or_fail(
+            lambda: (desktop.find(title, process.pid) or [None])[0], f"the window {title}"
+        )
         if way == "close":
             desktop.close(window)
         else:
@@ -51,17 +53,24 @@ def quit_once(desktop, binary, way, title, stderr_path):
         wait_or_fail(lambda: not desktop.find(title, process.pid), "the windows to go", 10)
     except AssertionError as error:
         # What explains it, before the process ends, while its windows are still there.
-        records.explain(desktop, stderr_path.replace("stderr-", "stuck-").replace(".txt", ""),
-                        stderr_path, why=str(error))
+        records.explain(
+            desktop,
+            stderr_path.replace("stderr-", "stuck-").replace(".txt", ""),
+            stderr_path,
+            why=str(error),
+        )
         process.kill()
         process.wait()
         return "stuck", str(error)
     try:
         status = process.wait(timeout=HANG)
     except subprocess.TimeoutExpired:
-        stacks = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex",
-                                 "thread apply all bt"], capture_output=True, text=True,
-                                timeout=120).stdout
+        stacks = subprocess.run(
+            ["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+            capture_output=True,
+            text=True,
+            timeout=120,
+        ).stdout
         process.kill()
         process.wait()
         return "hang", stacks
@@ -98,11 +107,15 @@ def quits(desktop, desktop_name, binary, way, count, out, title):
             if os.path.exists(records.protocol_path(stderr_path)):
                 os.remove(records.protocol_path(stderr_path))
         failed += bool(text) or (kind, detail) != ("exit", 0)
-    summary = ", ".join(f"{k if isinstance(k, str) else ' '.join(map(str, k))}: {n}"
-                        for k, n in sorted(outcomes.items(), key=str))
-    print(f"quits: {title} on {desktop_name}, {way}, {count} quits in "
-          f"{time.monotonic() - started:.0f} s: {summary}; standard error written {said} times",
-          flush=True)
+    summary = ", ".join(
+        f"{k if isinstance(k, str) else ' '.join(map(str, k))}: {n}"
+        for k, n in sorted(outcomes.items(), key=str)
+    )
+    print(
+        f"quits: {title} on {desktop_name}, {way}, {count} quits in "
+        f"{time.monotonic() - started:.0f} s: {summary}; standard error written {said} times",
+        flush=True,
+    )
     return failed
 
 
@@ -112,8 +125,9 @@ def main():
     if not set(ways.split(",")) <= {"close", "sair"}:
         sys.exit(f"quits: no way of quitting named {ways}")
     desktop = connect(desktop_name)
-    failed = sum(quits(desktop, desktop_name, binary, way, int(count), out, title)
-                 for way in ways.split(","))
+    failed = sum(
+        quits(desktop, desktop_name, binary, way, int(count), out, title) for way in ways.split(",")
+    )
     print(f"quits: {int(count) * len(ways.split(',')) - failed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -33,8 +33,10 @@ def unexplained_surfaces(kept_out, protocol):
     explained = len(NAMING_DESTROYED.findall(protocol))
     if kept <= explained:
         return ""
-    return (f"{kept} window surfaces kept out as libwayland's, of which the protocol log "
-            f"explains {explained}")
+    return (
+        f"{kept} window surfaces kept out as libwayland's, of which the protocol log "
+        f"explains {explained}"
+    )
 
 
 def said(stderr_path):
@@ -79,8 +81,9 @@ def explain(desktop, path, stderr_path=None, why=""):
         except Exception as error:
             out.write(f"the desktop could not list its windows: {error}\n")
         if os.environ.get("DISPLAY"):
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
-                                  timeout=20)
+            tree = subprocess.run(
+                ["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=20
+            )
             out.write("The X server's windows:\n" + tree.stdout + tree.stderr)
     saved.append(path + ".txt")
     if stderr_path and os.path.exists(stderr_path):

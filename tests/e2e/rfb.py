@@ -21,13 +21,26 @@ class Screen:
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
-        return tuple(self.raw[i:i + 3])
+        return tuple(self.raw[i : i + 3])
 
     def save(self, path, box):
         x, y, w, h = box
-        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
-                        "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], input=bytes(self.raw),
-                       check=True)
+        subprocess.run(
+            [
+                "convert",
+                "-size",
+                f"{self.width}x{self.height}",
+                "-depth",
+                "8",
+                "rgb:-",
+                "-crop",
+                f"{w}x{h}+{x}+{y}",
+                "+repage",
+                path,
+            ],
+            input=bytes(self.raw),
+            check=True,
+        )
 
 
 class Vnc:
@@ -123,8 +136,9 @@ class Vnc:
         for _ in range(10):
             if (rectangles := self._update(*box())) is not None:
                 return rectangles
-        raise RuntimeError(f"the screen changed its size 10 times in a row (now {self.width} x "
-                           f"{self.height})")
+        raise RuntimeError(
+            f"the screen changed its size 10 times in a row (now {self.width} x " f"{self.height})"
+        )
 
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
@@ -137,10 +151,9 @@ class Vnc:
         rgb = bytearray(self.width * self.height * 3)
         for x, y, w, h, data in rectangles:
             for row in range(h):
-                line = data[row * w * 4:(row + 1) * w * 4]
+                line = data[row * w * 4 : (row + 1) * w * 4]
                 start = ((y + row) * self.width + x) * 3
-                rgb[start:start + w * 3:3] = line[2::4]
-                rgb[start + 1:start + w * 3:3] = line[1::4]
-                rgb[start + 2:start + w * 3:3] = line[0::4]
+                rgb[start : start + w * 3 : 3] = line[2::4]
+                rgb[start + 1 : start + w * 3 : 3] = line[1::4]
+                rgb[start + 2 : start + w * 3 : 3] = line[0::4]
         return Screen(self.width, self.height, rgb)
-

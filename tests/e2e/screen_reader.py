@@ -57,11 +57,17 @@ class ScreenReader:
         # its first sentence: the samples go to libao's null driver instead.
         with open(os.path.join(home, ".libao"), "w") as libao:
             libao.write("default_driver=null\n")
-        self.environment = {k: v for k, v in os.environ.items()
-                            if not k.startswith(("SPEECHD_", "XDG_CONFIG_", "XDG_DATA_"))}
-        self.environment.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                                XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                                XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        self.environment = {
+            k: v
+            for k, v in os.environ.items()
+            if not k.startswith(("SPEECHD_", "XDG_CONFIG_", "XDG_DATA_"))
+        }
+        self.environment.update(
+            HOME=home,
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(home, ".cache"),
+        )
         try:
             self._start_speech(folder)
             self._start_orca(folder, mouse_review)
@@ -73,15 +79,33 @@ class ScreenReader:
         config = os.path.join(folder, "speech-dispatcher")
         shutil.copytree("/etc/speech-dispatcher", config)
         with open(os.path.join(config, "speechd.conf"), "a") as conf:
-            conf.write('\nAudioOutputMethod "libao"\nDefaultModule espeak-ng\n'
-                       'DefaultLanguage "pt"\n')
+            conf.write(
+                '\nAudioOutputMethod "libao"\nDefaultModule espeak-ng\n' 'DefaultLanguage "pt"\n'
+            )
         socket = os.path.join(folder, "speechd.sock")
         with open(os.path.join(folder, "speech-dispatcher.log"), "wb") as log:
             self.speech = subprocess.Popen(
-                ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
-                 "--communication-method", "unix_socket", "--socket-path", socket,
-                 "--log-dir", folder, "--pid-file", os.path.join(folder, "speechd.pid")],
-                env=self.environment, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                [
+                    "speech-dispatcher",
+                    "--run-single",
+                    "--timeout",
+                    "0",
+                    "--config-dir",
+                    config,
+                    "--communication-method",
+                    "unix_socket",
+                    "--socket-path",
+                    socket,
+                    "--log-dir",
+                    folder,
+                    "--pid-file",
+                    os.path.join(folder, "speechd.pid"),
+                ],
+                env=self.environment,
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=log,
+            )
         self.processes.append(self.speech)
         wait_or_fail(lambda: os.path.exists(socket), "speech-dispatcher's socket")
         self.environment["SPEECHD_ADDRESS"] = "unix_socket:" + socket
@@ -93,9 +117,15 @@ class ScreenReader:
             prefs = os.path.join(folder, "orca")
             os.makedirs(prefs)
             with open(os.path.join(prefs, "user-settings.conf"), "w") as conf:
-                json.dump({"general": settings, "keybindings": {}, "pronunciations": {},
-                           "profiles": {"default": {"profile": ["Default", "default"],
-                                                    **settings}}}, conf)
+                json.dump(
+                    {
+                        "general": settings,
+                        "keybindings": {},
+                        "pronunciations": {},
+                        "profiles": {"default": {"profile": ["Default", "default"], **settings}},
+                    },
+                    conf,
+                )
             command += ["--user-prefs", prefs]
         else:
             # Orca 51 has no folder of settings of its own: it keeps them in GSettings, here in
@@ -104,17 +134,30 @@ class ScreenReader:
             keyfile = os.path.join(self.environment["XDG_CONFIG_HOME"], "glib-2.0", "settings")
             os.makedirs(keyfile)
             with open(os.path.join(keyfile, "keyfile"), "w") as conf:
-                conf.write(f"[org/gnome/orca/default/mouse-review]\n"
-                           f"enabled={str(mouse_review).lower()}\n"
-                           f"[org/gnome/orca/default/speech]\nspeak-tutorial-messages=false\n")
+                conf.write(
+                    f"[org/gnome/orca/default/mouse-review]\n"
+                    f"enabled={str(mouse_review).lower()}\n"
+                    f"[org/gnome/orca/default/speech]\nspeak-tutorial-messages=false\n"
+                )
         # Orca's debug file is written through Python's buffering, line by line only on a
         # terminal: it writes to one, whose other side is read here.
         leader, follower = pty.openpty()
         self.log = open(os.path.join(folder, "orca.log"), "w")
         self.namespace = subprocess.Popen(
-            ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", *command, "--debug-file=/dev/stdout"],
-            env=self.environment, stdin=subprocess.DEVNULL, stdout=follower,
-            stderr=subprocess.STDOUT)
+            [
+                "unshare",
+                "--pid",
+                "--fork",
+                "--kill-child",
+                "--mount-proc",
+                *command,
+                "--debug-file=/dev/stdout",
+            ],
+            env=self.environment,
+            stdin=subprocess.DEVNULL,
+            stdout=follower,
+            stderr=subprocess.STDOUT,
+        )
         os.close(follower)
         self.processes.append(self.namespace)
         self.reader = threading.Thread(target=self._read, args=(leader,), daemon=True)
@@ -148,8 +191,9 @@ class ScreenReader:
                 self.log.flush()
                 # Orca 43 and 48 follow the text with its voice as a dictionary (48's nested),
                 # 51 with its voice's name.
-                spoken = (re.search(r"SPEECH OUTPUT: '(.*)' ?\{'established'", line)
-                          or re.search(r"SPEECH OUTPUT: '(.*)'(\s+[^']*)?$", line))
+                spoken = re.search(r"SPEECH OUTPUT: '(.*)' ?\{'established'", line) or re.search(
+                    r"SPEECH OUTPUT: '(.*)'(\s+[^']*)?$", line
+                )
                 with self.lock:
                     if spoken and spoken[1].strip():
                         self.spoken.append((len(self.lines), spoken[1]))
@@ -174,17 +218,22 @@ class ScreenReader:
     def heard(self, pattern, since, timeout=15.0):
         """The first text spoken since the mark whose plain form (see plain) matches the
         pattern, once it comes; None if it does not in time."""
+
         def spoken():
-            return next((text for text in self.said(since) if re.search(pattern, plain(text))),
-                        None)
+            return next(
+                (text for text in self.said(since) if re.search(pattern, plain(text))), None
+            )
+
         return wait_or_none(spoken, timeout)
 
     def wait_said(self, pattern, since, what, timeout=15.0):
         """As heard, failing the test where it is not said in time, with what was."""
         text = self.heard(pattern, since, timeout)
         if text is None:
-            raise AssertionError(f"timed out waiting for Orca to say {what} (/{pattern}/); it "
-                                 f"said {self.said(since)}")
+            raise AssertionError(
+                f"timed out waiting for Orca to say {what} (/{pattern}/); it "
+                f"said {self.said(since)}"
+            )
         return text
 
     def command(self, combo, presses=1):
@@ -211,8 +260,10 @@ class ScreenReader:
         (Orca 43 can hang in its own TERM handler). Orca's namespace, with anything Orca
         started in it, ends with Orca."""
         orca = getattr(self, "orca", None)
-        for process, pid in ((getattr(self, "namespace", None), orca),
-                             (getattr(self, "speech", None), None)):
+        for process, pid in (
+            (getattr(self, "namespace", None), orca),
+            (getattr(self, "speech", None), None),
+        ):
             if process is None or process.poll() is not None:
                 continue
             target = pid or process.pid
@@ -227,8 +278,11 @@ class ScreenReader:
             except ProcessLookupError:
                 process.wait(timeout=10)
             if with_kill:
-                print(f"     {os.path.basename(process.args[0]) if pid is None else 'Orca'} "
-                      f"ignored SIGTERM for 5 s: killed", flush=True)
+                print(
+                    f"     {os.path.basename(process.args[0]) if pid is None else 'Orca'} "
+                    f"ignored SIGTERM for 5 s: killed",
+                    flush=True,
+                )
         if getattr(self, "reader", None):
             self.reader.join(5)
         if getattr(self, "log", None):

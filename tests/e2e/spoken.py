@@ -64,8 +64,11 @@ def test_new_game_key():
         DESKTOP.key("F2")
         reset = game.reaches((8, 0, 0))
         passed = [line.strip() for line in reader.log_since(since, r"CONSUME:")]
-        check(reset, f"with Orca {VERSION} running, F2 starts a new game (Orca said "
-              f"{quoted(reader.said(since))}; of the keys: {passed})")
+        check(
+            reset,
+            f"with Orca {VERSION} running, F2 starts a new game (Orca said "
+            f"{quoted(reader.said(since))}; of the keys: {passed})",
+        )
 
 
 def test_title_and_pour_spoken():
@@ -76,14 +79,19 @@ def test_title_and_pour_spoken():
         since = reader.mark()
         reader.command(*TITLE)
         title = reader.heard(r"\bdorvanta\b", since)
-        check(title is not None, f"Orca {VERSION}'s title command says 'Dorvanta' (said "
-              f"{quoted(reader.said(since))})")
+        check(
+            title is not None,
+            f"Orca {VERSION}'s title command says 'Dorvanta' (said "
+            f"{quoted(reader.said(since))})",
+        )
 
         since = reader.mark()
         game.pour(1, 2, (3, 5, 0))
-        parts = {"the 8-litre bottle's 3 litres": r"garrafa de 8 litros 3 litros",
-                 "the 5-litre bottle's 5 litres": r"garrafa de 5 litros 5 litros",
-                 "one move": r"jogadas 1\b"}
+        parts = {
+            "the 8-litre bottle's 3 litres": r"garrafa de 8 litros 3 litros",
+            "the 5-litre bottle's 5 litres": r"garrafa de 5 litros 5 litros",
+            "one move": r"jogadas 1\b",
+        }
         wait_or_none(lambda: all(reader.heard(p, since, 0) for p in parts.values()), 15)
         # The status bar's answer comes after whatever the pour made Orca say: what came
         # before it is what the pour was told with.
@@ -94,10 +102,16 @@ def test_title_and_pour_spoken():
         told = [text for index, text in reader.spoken if since <= index < answer]
         for what, pattern in parts.items():
             times = sum(len(re.findall(pattern, plain(text))) for text in told)
-            check(times == 1, f"after a pour 1>2, Orca {VERSION} tells {what} once, unasked "
-                  f"(told {times} times; said {quoted(told)})")
-        check(count is not None, f"Orca {VERSION}'s status bar command reads 'Jogadas: 1' (said "
-              f"{quoted(reader.said(asked))})")
+            check(
+                times == 1,
+                f"after a pour 1>2, Orca {VERSION} tells {what} once, unasked "
+                f"(told {times} times; said {quoted(told)})",
+            )
+        check(
+            count is not None,
+            f"Orca {VERSION}'s status bar command reads 'Jogadas: 1' (said "
+            f"{quoted(reader.said(asked))})",
+        )
 
 
 def test_objectives_read():
@@ -106,16 +120,22 @@ def test_objectives_read():
         since = reader.mark()
         game.menu("alt+u", "o")
         opened = wait_or_none(lambda: DESKTOP.find("Objetivo do Jogo", game.pid), 10)
-        check(opened is not None, f"with Orca {VERSION} running, Alt+U, O opens the Objectives "
-              f"window (Orca said {quoted(reader.said(since))})")
+        check(
+            opened is not None,
+            f"with Orca {VERSION} running, Alt+U, O opens the Objectives "
+            f"window (Orca said {quoted(reader.said(since))})",
+        )
         if not opened:
             # As a player would who hears the item chosen but no window: Return on it.
             DESKTOP.key("Return")
             game.find("Objetivo do Jogo", timeout=10)
         sentence = reader.heard(r"for jogada para outra garrafa", since)
         said = reader.said(since)
-        check(sentence is not None, f"as the Objectives window opens, Orca {VERSION} reads "
-              f"'... for jogada para outra garrafa ...' (said {quoted(said)})")
+        check(
+            sentence is not None,
+            f"as the Objectives window opens, Orca {VERSION} reads "
+            f"'... for jogada para outra garrafa ...' (said {quoted(said)})",
+        )
         broken = [text for text in said if re.search(r"joga-", text, re.IGNORECASE)]
         check(not broken, f"and no word broken at a line's end ('joga-') (said {quoted(broken)})")
 
@@ -131,13 +151,17 @@ def test_mouse_review():
 
         def told():
             return re.search(pattern, " ".join(plain(text) for text in reader.said(since)))
+
         # The pointer moved a pixel aside and back now and then, should a motion be missed.
         for step in range(20):
             DESKTOP.move(x + step % 2, y)
             if wait_or_none(told, 0.5):
                 break
-        check(bool(told()), f"with mouse review, Orca {VERSION} tells the empty 3-litre bottle "
-              f"and its 0 litres under the pointer (said {quoted(reader.said(since))})")
+        check(
+            bool(told()),
+            f"with mouse review, Orca {VERSION} tells the empty 3-litre bottle "
+            f"and its 0 litres under the pointer (said {quoted(reader.said(since))})",
+        )
 
 
 CAPACITY = {1: 8, 2: 5, 3: 3}
@@ -155,8 +179,10 @@ def point_at_water(reader, game, bottle, litres):
         DESKTOP.move(x + step % 2, y)
         if reader.heard(named, since, 0.5):
             return
-    raise AssertionError(f"timed out waiting for mouse review to tell the water of bottle "
-                         f"{bottle} ({litres} litres); Orca said {quoted(reader.said(since))}")
+    raise AssertionError(
+        f"timed out waiting for mouse review to tell the water of bottle "
+        f"{bottle} ({litres} litres); Orca said {quoted(reader.said(since))}"
+    )
 
 
 def navigate(reader, keys, pattern, what):
@@ -186,10 +212,18 @@ def navigate_to_water(reader, bottle):
     navigate(reader, "Down", r"^tabuleiro\b", "the board, first in the window")
     navigate(reader, "Down", r"^garrafa de 8 litros\b", "the 8-litre bottle, first on the board")
     for number in range(2, bottle + 1):
-        navigate(reader, "Right", rf"^garrafa de {CAPACITY[number]} litros\b",
-                 f"the {CAPACITY[number]}-litre bottle, next on the board")
-    navigate(reader, "Down", rf"^água da garrafa de {CAPACITY[bottle]} litros\b",
-             f"the water of the {CAPACITY[bottle]}-litre bottle, in it")
+        navigate(
+            reader,
+            "Right",
+            rf"^garrafa de {CAPACITY[number]} litros\b",
+            f"the {CAPACITY[number]}-litre bottle, next on the board",
+        )
+    navigate(
+        reader,
+        "Down",
+        rf"^água da garrafa de {CAPACITY[bottle]} litros\b",
+        f"the water of the {CAPACITY[bottle]}-litre bottle, in it",
+    )
 
 
 def pour_by_action(reader, game, source, target, litres):
@@ -206,8 +240,12 @@ def pour_by_action(reader, game, source, target, litres):
     since = reader.mark()
     reader.command(*ACTIONS)
     # Orca 48 tells its menu as it opens, 51 the list's first row.
-    told = reader.wait_said(rf"{actions}|^menu$", since,
-                            f"the menu or list of the actions of bottle {source}'s water", 10)
+    told = reader.wait_said(
+        rf"{actions}|^menu$",
+        since,
+        f"the menu or list of the actions of bottle {source}'s water",
+        10,
+    )
     first = None if plain(told) == "menu" else told
     for _ in range(3):  # the source has two actions: the other one, then the target's
         if first is not None and re.search(action, plain(told)):
@@ -216,16 +254,21 @@ def pour_by_action(reader, game, source, target, litres):
         DESKTOP.key("Down")
         told = reader.wait_said(actions, since, "the next action, after Down", 10)
         first = first or told
-    raise AssertionError(f"Orca never told the action {action} in the list of bottle {source}'s "
-                         f"water (last told {told!r})")
+    raise AssertionError(
+        f"Orca never told the action {action} in the list of bottle {source}'s "
+        f"water (last told {told!r})"
+    )
 
 
 def verdict_heard_and_closed(reader, game, since):
     """After the winning pour: the verdict and the seventh move heard, the box closed by
     Return, the board the focus again."""
     verdict = reader.heard(r"muito bem mas não se empolgue", since)
-    check(verdict is not None, f"after seven pours Orca {VERSION} says the verdict 'MUITO "
-          f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})")
+    check(
+        verdict is not None,
+        f"after seven pours Orca {VERSION} says the verdict 'MUITO "
+        f"BEM!!! (Mas não se empolgue...)' (said {quoted(reader.said(since))})",
+    )
     told = reader.heard(r"jogadas 7\b", since)
     check(told is not None, f"and tells the seventh move (said {quoted(reader.said(since))})")
     box = wait_or_none(game.others, 10)
@@ -239,8 +282,10 @@ def verdict_heard_and_closed(reader, game, since):
 
 def new_game_after_verdict(game):
     DESKTOP.key("F2")
-    check(game.reaches((8, 0, 0)), f"with Orca {VERSION} running, F2 after the verdict starts "
-          "a new game")
+    check(
+        game.reaches((8, 0, 0)),
+        f"with Orca {VERSION} running, F2 after the verdict starts " "a new game",
+    )
 
 
 def test_whole_game_by_actions():
@@ -253,8 +298,10 @@ def test_whole_game_by_actions():
             first = pour_by_action(reader, game, source, target, litres[source - 1])
             if number == 1:
                 names = [text for text in reader.said(0) if re.search(r"despejar", plain(text))]
-                check(bool(names), f"Orca {VERSION} lists the water's actions by their names "
-                      f"('{first}')")
+                check(
+                    bool(names),
+                    f"Orca {VERSION} lists the water's actions by their names " f"('{first}')",
+                )
             since = reader.mark()
             DESKTOP.key("Return")
             if number == len(SEVEN_MOVES):
@@ -267,8 +314,10 @@ def test_whole_game_by_actions():
             game.wait_levels(levels, f"levels {levels} after the action {source}>{target}")
             litres = list(levels)
         verdict_heard_and_closed(reader, game, since)
-        check(game.reaches(SEVEN_MOVES[-1][2]), f"the board shows {SEVEN_MOVES[-1][2]} after the "
-              "last action, the box closed")
+        check(
+            game.reaches(SEVEN_MOVES[-1][2]),
+            f"the board shows {SEVEN_MOVES[-1][2]} after the " "last action, the box closed",
+        )
         new_game_after_verdict(game)
 
 

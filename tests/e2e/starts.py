@@ -33,14 +33,26 @@ def start_once(desktop, binary, title, stderr_path):
     with open(stderr_path, "wb") as stderr:
         process = subprocess.Popen([binary], stderr=stderr, env={**os.environ, **records.LOGGING})
     try:
-        outcome = wait_or_none(lambda: "shown" if desktop.find(title, process.pid) else
-                         "ended" if process.poll() is not None else None, SHOWN)
+
+        def shown_or_ended():
+            if desktop.find(title, process.pid):
+                return "shown"
+            return "ended" if process.poll() is not None else None
+
+        outcome = wait_or_none(shown_or_ended, SHOWN)
         if outcome == "shown":
             return time.monotonic() - started
-        why = (f"the program ended with {process.returncode} before it showed"
-               if outcome == "ended" else f"{title} not shown in {SHOWN:.0f} s")
-        records.explain(desktop, stderr_path.replace("stderr-", "unshown-").replace(".txt", ""),
-                        stderr_path, why=why)
+        why = (
+            f"the program ended with {process.returncode} before it showed"
+            if outcome == "ended"
+            else f"{title} not shown in {SHOWN:.0f} s"
+        )
+        records.explain(
+            desktop,
+            stderr_path.replace("stderr-", "unshown-").replace(".txt", ""),
+            stderr_path,
+            why=why,
+        )
         return None
     finally:
         process.kill()
@@ -62,8 +74,11 @@ def main():
     began = time.monotonic()
     for run in range(int(count)):
         if within is not None and time.monotonic() - began + SLOWEST > within:
-            print(f"starts: stopped after {run} of {count} starts: another might not end "
-                  f"within {within:.0f} s", flush=True)
+            print(
+                f"starts: stopped after {run} of {count} starts: another might not end "
+                f"within {within:.0f} s",
+                flush=True,
+            )
             unstarted = int(count) - run
             break
         stderr_path = os.path.join(out, f"stderr-{run}.txt")
@@ -76,11 +91,15 @@ def main():
             os.remove(stderr_path)
         # Each start on a desktop without the last one's window, as a player's first.
         wait_or_none(lambda: not desktop.find(title), GONE)
-    figures = (f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s"
-               if times else "")
-    print(f"starts: {title} on {desktop_name}, {int(count) - unstarted} starts in "
-          f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown"
-          + (f", {unstarted} not started" if unstarted else ""), flush=True)
+    figures = (
+        f", median {statistics.median(times):.2f} s, slowest {max(times):.2f} s" if times else ""
+    )
+    print(
+        f"starts: {title} on {desktop_name}, {int(count) - unstarted} starts in "
+        f"{time.monotonic() - began:.0f} s: {len(times)} shown{figures}, {unshown} not shown"
+        + (f", {unstarted} not started" if unstarted else ""),
+        flush=True,
+    )
     return 1 if unshown or unstarted else 0
 
 
