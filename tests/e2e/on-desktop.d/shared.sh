@@ -79,8 +79,8 @@ private_folders() {
   mount -t tmpfs -o mode=1777,size=4m tmpfs /var/lib/xkb
 }
 
-# GNOME's and KDE's compositors run as an unprivileged user, in folders of that user's: a runtime
-# folder $run and a home.
+# sway's, GNOME's and KDE's compositors run as an unprivileged user, in folders of that user's: a
+# runtime folder $run and a home.
 unprivileged() { # NAME
   user=nobody group=$(id -gn nobody)
   run=$tmp/$1

@@ -4,9 +4,7 @@
 
 sway_desktop() { # sway | xwayland
   # sway refuses to run as root: it runs as an unprivileged user, in folders of that user's.
-  user=nobody group=$(id -gn nobody)
-  mkdir -m 700 "$tmp/sway" "$tmp/home"
-  chown "$user:$group" "$tmp/sway" "$tmp/home"
+  unprivileged sway
   cat >"$tmp/sway.conf" <<CONF
 output HEADLESS-1 resolution $physical scale $scale position 0 0
 # Windows float where the compositor puts them, at the size they ask for, as on a desktop.
@@ -16,32 +14,30 @@ input type:keyboard repeat_rate 0
 CONF
   if [ "$1" = xwayland ]; then
     echo "xwayland enable" >>"$tmp/sway.conf"
-    echo "exec echo \$DISPLAY >$tmp/sway/display" >>"$tmp/sway.conf"
+    echo "exec echo \$DISPLAY >$run/display" >>"$tmp/sway.conf"
   else
     echo "xwayland disable" >>"$tmp/sway.conf"
   fi
   chmod 644 "$tmp/sway.conf"
-  as_user=(setpriv --reuid="$user" --regid="$group" --init-groups -- env -i PATH=/usr/bin:/bin
-    HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/sway")
   "${as_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1 &
   started "$tmp/sway.log"
   export DORVANTA_DISPLAY_SERVER=$!
-  wait_for 'ls "$tmp"/sway/sway-ipc.*.sock >/dev/null 2>&1 && [ -S "$tmp/sway/wayland-1" ]' sway
-  "${as_user[@]}" WAYLAND_DISPLAY=wayland-1 wayvnc -u "$tmp/sway/vnc.sock" \
+  wait_for 'ls "$run"/sway-ipc.*.sock >/dev/null 2>&1 && [ -S "$run/wayland-1" ]' sway
+  "${as_user[@]}" WAYLAND_DISPLAY=wayland-1 wayvnc -u "$run/vnc.sock" \
     >"$tmp/wayvnc.log" 2>&1 &
   started "$tmp/wayvnc.log"
-  wait_for '[ -S "$tmp/sway/vnc.sock" ]' wayvnc
+  wait_for '[ -S "$run/vnc.sock" ]' wayvnc
   unset DISPLAY
   if [ "$1" = xwayland ]; then
-    wait_for '[ -s "$tmp/sway/display" ]' Xwayland
+    wait_for '[ -s "$run/display" ]' Xwayland
     # The X server serves its own user only; the tests and the program run as root.
-    "${as_user[@]}" DISPLAY="$(cat "$tmp/sway/display")" xhost +si:localuser:root >/dev/null
-    DISPLAY=$(cat "$tmp/sway/display")
+    "${as_user[@]}" DISPLAY="$(cat "$run/display")" xhost +si:localuser:root >/dev/null
+    DISPLAY=$(cat "$run/display")
     export DISPLAY
     xset r off
   fi
-  export WAYLAND_DISPLAY=$tmp/sway/wayland-1 DORVANTA_VNC_SOCKET=$tmp/sway/vnc.sock
-  SWAYSOCK=$(ls "$tmp"/sway/sway-ipc.*.sock)
+  export WAYLAND_DISPLAY=$run/wayland-1 DORVANTA_VNC_SOCKET=$run/vnc.sock
+  SWAYSOCK=$(ls "$run"/sway-ipc.*.sock)
   export SWAYSOCK
 }
