@@ -15,12 +15,12 @@ gnome_desktop() { # gnome | gnome-xwayland
   chmod -R a+rX "$tmp/share"
   # Settings in a file of the desktop's own: keys unrepeated; a fractional scale needs mutter's
   # framebuffer scaling.
-  mkdir -p "$tmp/home/.config/glib-2.0/settings"
-  {
-    printf '[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n'
-    case $scale in *.*) printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" ;; esac
-  } >"$tmp/home/.config/glib-2.0/settings/keyfile"
-  chown -R "$user:$group" "$tmp/home/.config"
+  local settings=.config/glib-2.0/settings/keyfile
+  keys_unrepeated gnome "$settings"
+  case $scale in
+    *.*) printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" |
+      home_file "$settings" ;;
+  esac
   # Mutter's remote desktop, the tests' pointer and keys, needs PipeWire.
   "${as_user[@]}" pipewire >"$tmp/pipewire.log" 2>&1 &
   started "$tmp/pipewire.log"
@@ -54,7 +54,7 @@ gnome_desktop() { # gnome | gnome-xwayland
   unset DISPLAY
   if [ "$1" = gnome-xwayland ]; then
     xwayland_of "${pids[-1]}"
-    xset r off
+    keys_unrepeated x
     # GNOME's X settings daemon, part of every GNOME session: it tells X11 programs the
     # screen's scale (Xft.dpi), which Xwayland alone does not.
     "${as_user[@]}" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \

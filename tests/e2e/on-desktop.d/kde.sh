@@ -5,10 +5,7 @@ kde_desktop() { # kde | kde-xwayland
   export XDG_CURRENT_DESKTOP=KDE  # as in every Plasma session
   unprivileged kde
   private_buses
-  # Keys unrepeated.
-  mkdir -p "$tmp/home/.config"
-  printf '[Keyboard]\nKeyRepeat=nothing\n' >"$tmp/home/.config/kcminputrc"
-  chown -R "$user:$group" "$tmp/home/.config"
+  keys_unrepeated kde
   # exec refuses /usr/bin/kwin_wayland's file capability in a container: a plain copy runs,
   # under its own name, by which it finds its platform plugin.
   mkdir "$tmp/bin"
@@ -76,7 +73,7 @@ kde_desktop() { # kde | kde-xwayland
   unset DISPLAY
   if [ "$1" = kde-xwayland ] && ! $kwin6; then
     xwayland_of "${pids[-1]}"
-    xset r off
+    keys_unrepeated x
   elif [ "$1" = kde-xwayland ]; then
     wait_for '[ -s "$run/x11" ]' "KWin's session"
     read -r DISPLAY XAUTHORITY <"$run/x11"
@@ -85,7 +82,7 @@ kde_desktop() { # kde | kde-xwayland
       xhost +si:localuser:root >/dev/null 2>&1' Xwayland
     export DISPLAY
     unset XAUTHORITY
-    xset r off
+    keys_unrepeated x
   fi
   export WAYLAND_DISPLAY=$run/wayland-1
   # The tests' pointer and keys: a client of KWin's fake-input protocol, which KWin offers to

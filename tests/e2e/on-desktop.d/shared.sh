@@ -120,3 +120,21 @@ CONF
   # The tests' files for the desktop (screenshots, scripts) go to its runtime folder.
   export DORVANTA_DESKTOP_BUS=unix:path=$run/session-bus DORVANTA_DESKTOP_RUN=$run
 }
+# A file in the home of the desktop's user, its lines added from standard input.
+home_file() { # PATH (in the home)
+  mkdir -p "$(dirname "$tmp/home/$1")"
+  cat >>"$tmp/home/$1"
+  chown -R "$user:$group" "$tmp/home"
+}
+
+# Keys are never repeated: a key held until the program answers is one press. Each kind of
+# desktop is told so in its own terms: an X server once it is up, a compositor in its settings
+# before it starts.
+keys_unrepeated() { # x | sway CONFIG | gnome KEYFILE | kde
+  case $1 in
+    x) xset r off ;;
+    sway) echo "input type:keyboard repeat_rate 0" >>"$2" ;;
+    gnome) printf '[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n' | home_file "$2" ;;
+    kde) printf '[Keyboard]\nKeyRepeat=nothing\n' | home_file .config/kcminputrc ;;
+  esac
+}

@@ -10,8 +10,8 @@ output HEADLESS-1 resolution $physical scale $scale position 0 0
 # Windows float where the compositor puts them, at the size they ask for, as on a desktop.
 for_window [app_id=".*"] floating enable
 for_window [class=".*"] floating enable
-input type:keyboard repeat_rate 0
 CONF
+  keys_unrepeated sway "$tmp/sway.conf"
   if [ "$1" = xwayland ]; then
     echo "xwayland enable" >>"$tmp/sway.conf"
     echo "exec echo \$DISPLAY >$run/display" >>"$tmp/sway.conf"
@@ -35,7 +35,7 @@ CONF
     "${as_user[@]}" DISPLAY="$(cat "$run/display")" xhost +si:localuser:root >/dev/null
     DISPLAY=$(cat "$run/display")
     export DISPLAY
-    xset r off
+    keys_unrepeated x
   fi
   export WAYLAND_DISPLAY=$run/wayland-1 DORVANTA_VNC_SOCKET=$run/vnc.sock
   SWAYSOCK=$(ls "$run"/sway-ipc.*.sock)

@@ -26,7 +26,7 @@ x_desktop() { # x11 | openbox | kwin_x11
     started "$tmp/kwin.log"
     wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' KWin 400
   fi
-  xset r off
+  keys_unrepeated x
 }
 
 # The X server a compositor started for X11 programs: its display and authority file, from its
