@@ -21,23 +21,21 @@ gnome_desktop() { # gnome | gnome-xwayland
     *.*) printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" |
       home_file "$settings" ;;
   esac
+  # The shell and GNOME's X settings daemon read the session mode and the settings.
+  local gnome=(XDG_DATA_DIRS="$tmp/share:/usr/share" GSETTINGS_BACKEND=keyfile)
   # Mutter's remote desktop, the tests' pointer and keys, needs PipeWire.
-  "${as_user[@]}" pipewire >"$tmp/pipewire.log" 2>&1 &
-  started "$tmp/pipewire.log"
-  "${as_user[@]}" wireplumber >"$tmp/wireplumber.log" 2>&1 &
-  started "$tmp/wireplumber.log"
-  x11=(--no-x11)
+  background pipewire.log "${as_user[@]}" pipewire
+  background wireplumber.log "${as_user[@]}" wireplumber
+  local x11=(--no-x11)
   [ "$1" = gnome ] || x11=()
   # The virtual monitor in physical pixels; the scale is applied once the shell is up.
-  "${as_user[@]}" XDG_DATA_DIRS="$tmp/share:/usr/share" GSETTINGS_BACKEND=keyfile \
-    gnome-shell --wayland --headless --mode=dorvanta-tests --wayland-display=wayland-1 \
-    --virtual-monitor "$physical" \
-    "${x11[@]}" >"$tmp/gnome-shell.log" 2>&1 &
-  started "$tmp/gnome-shell.log"
+  background gnome-shell.log "${as_user[@]}" "${gnome[@]}" gnome-shell --wayland --headless \
+    --mode=dorvanta-tests --wayland-display=wayland-1 --virtual-monitor "$physical" "${x11[@]}"
   # JavaScript in the shell, as the tests' own unsafe mode allows.
   shell() { gdbus call -a "$DORVANTA_DESKTOP_BUS" -d org.gnome.Shell -o /org/gnome/Shell \
     -m org.gnome.Shell.Eval "$1"; }
-  ready='!Main.layoutManager._startingUp && !Main.overview.visible'
+  # shellcheck disable=SC2034 # read by the test wait_for evaluates
+  local ready='!Main.layoutManager._startingUp && !Main.overview.visible'
   wait_for 'shell "$ready" 2>/dev/null | grep -q "true, .true"' "GNOME Shell" 400
   [ "$scale" = 1 ] || /usr/bin/python3 "$here/gnome-scale" "$scale"
   # Mutter 49 starts the pointer at 0,0, on the barriers of the hot corner, which hold it there
@@ -57,10 +55,8 @@ gnome_desktop() { # gnome | gnome-xwayland
     keys_unrepeated x
     # GNOME's X settings daemon, part of every GNOME session: it tells X11 programs the
     # screen's scale (Xft.dpi), which Xwayland alone does not.
-    "${as_user[@]}" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
-      XDG_DATA_DIRS="$tmp/share:/usr/share" GSETTINGS_BACKEND=keyfile \
-      /usr/libexec/gsd-xsettings >"$tmp/gsd-xsettings.log" 2>&1 &
-    started "$tmp/gsd-xsettings.log"
+    background gsd-xsettings.log "${as_user[@]}" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+      "${gnome[@]}" /usr/libexec/gsd-xsettings
     wait_for 'xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q Xft.dpi' "GNOME's X settings"
   fi
   export WAYLAND_DISPLAY=$run/wayland-1

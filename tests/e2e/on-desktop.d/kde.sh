@@ -11,11 +11,11 @@ kde_desktop() { # kde | kde-xwayland
   mkdir "$tmp/bin"
   cp /usr/bin/kwin_wayland "$tmp/bin/kwin_wayland"
   chmod 755 "$tmp/bin" "$tmp/bin/kwin_wayland"
-  kwin6=false
+  local kwin6=false
   ! "$tmp/bin/kwin_wayland" --version | grep -q '^kwin 6' || kwin6=true
   # Serving X11 too: KWin 5 starts Xwayland at once; KWin 6 when the first X11 client
   # connects, and tells its display to a program it starts for the session.
-  x11=()
+  local x11=()
   [ "$1" = kde ] || x11=(--xwayland)
   if [ "$1" = kde-xwayland ] && $kwin6; then
     printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >%s/x11\nexec sleep infinity\n' "$run" \
@@ -27,20 +27,14 @@ kde_desktop() { # kde | kde-xwayland
   # KWin 6 does only on a DRM render node. On a machine without one (no GPU, as on CI machines)
   # KWin 6 runs instead on an X server of the tests' own, through its X11-windowed backend: its
   # output is that server's one window, at 0,0, and the tests read the screen from there.
-  backend=(--virtual)
+  local backend=(--virtual)
   if $kwin6 && ! ls /dev/dri/renderD* >/dev/null 2>&1; then
-    Xvfb -displayfd 3 -screen 0 "${physical}x24" -noreset -nolisten tcp 3>"$tmp/kwin-display" \
-      2>"$tmp/kwin-xvfb.log" &
-    started "$tmp/kwin-xvfb.log"
-    wait_for '[ -s "$tmp/kwin-display" ]' "KWin's X server" ||
-      { sed 's/^/  /' "$tmp/kwin-xvfb.log" >&2; exit 1; }
-    export DORVANTA_KWIN_SCREEN=":$(cat "$tmp/kwin-display")"
+    virtual_x DORVANTA_KWIN_SCREEN kwin-xvfb "${physical}x24" "KWin's X server"
     backend=(--x11-display "$DORVANTA_KWIN_SCREEN")
   fi
-  "${as_user[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
-    "$tmp/bin/kwin_wayland" "${backend[@]}" --width 1024 --height 768 --scale "$scale" \
-    --socket wayland-1 --no-lockscreen "${x11[@]}" >"$tmp/kwin.log" 2>&1 &
-  started "$tmp/kwin.log"
+  background kwin.log "${as_user[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$tmp/bin/kwin_wayland" "${backend[@]}" \
+    --width 1024 --height 768 --scale "$scale" --socket wayland-1 --no-lockscreen "${x11[@]}"
   wait_for 'gdbus call -a "$DORVANTA_DESKTOP_BUS" -d org.kde.KWin -o /Scripting \
     -m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1' KWin
   if [ -z "${DORVANTA_KWIN_SCREEN:-}" ] &&
@@ -51,19 +45,6 @@ kde_desktop() { # kde | kde-xwayland
       "then shows no one its screen" >&2
     exit 77
   fi
-  # Small clients of KWin's own protocols, built here.
-  kwin_client() { # NAME PROTOCOL...
-    local name=$1 protocol xml sources=("$here/$1.c")
-    shift
-    for protocol; do
-      xml=/usr/share/plasma-wayland-protocols/$protocol.xml
-      wayland-scanner client-header "$xml" "$tmp/$protocol-client-protocol.h"
-      wayland-scanner private-code "$xml" "$tmp/$protocol-protocol.c"
-      sources+=("$tmp/$protocol-protocol.c")
-    done
-    # -lm: libwayland 1.26 makes wl_fixed_from_double an inline call of round().
-    gcc -O1 -o "$tmp/bin/$name" -I"$tmp" "${sources[@]}" -lwayland-client -lm
-  }
   # KWin 6 gives the output of its X11-windowed backend a scale of its own choosing: the one
   # asked for is set as Plasma's display settings set it.
   if [ -n "${DORVANTA_KWIN_SCREEN:-}" ]; then
@@ -77,9 +58,7 @@ kde_desktop() { # kde | kde-xwayland
   elif [ "$1" = kde-xwayland ]; then
     wait_for '[ -s "$run/x11" ]' "KWin's session"
     read -r DISPLAY XAUTHORITY <"$run/x11"
-    # The X server serves its user only: the tests and the program run as root.
-    wait_for '"${as_user[@]}" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
-      xhost +si:localuser:root >/dev/null 2>&1' Xwayland
+    let_root_in Xwayland "$XAUTHORITY"
     export DISPLAY
     unset XAUTHORITY
     keys_unrepeated x
@@ -92,4 +71,18 @@ kde_desktop() { # kde | kde-xwayland
     "$tmp/bin/fake-input" >"$tmp/fake-input"
   chmod 755 "$tmp/fake-input"
   export DORVANTA_FAKE_INPUT=$tmp/fake-input
+}
+
+# Small clients of KWin's own protocols, built here.
+kwin_client() { # NAME PROTOCOL...
+  local name=$1 protocol xml sources=("$here/$1.c")
+  shift
+  for protocol; do
+    xml=/usr/share/plasma-wayland-protocols/$protocol.xml
+    wayland-scanner client-header "$xml" "$tmp/$protocol-client-protocol.h"
+    wayland-scanner private-code "$xml" "$tmp/$protocol-protocol.c"
+    sources+=("$tmp/$protocol-protocol.c")
+  done
+  # -lm: libwayland 1.26 makes wl_fixed_from_double an inline call of round().
+  gcc -O1 -o "$tmp/bin/$name" -I"$tmp" "${sources[@]}" -lwayland-client -lm
 }

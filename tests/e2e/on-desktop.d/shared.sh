@@ -10,6 +10,13 @@ started() { # [LOG]
   pids+=($!)
   [ -z "${1:-}" ] || logs[$!]=$1
 }
+# COMMAND in the background, to be ended with the desktop; what it says goes to $tmp/LOG.
+background() { # LOG COMMAND...
+  local log=$tmp/$1
+  shift
+  "$@" >>"$log" 2>&1 &
+  started "$log"
+}
 cleanup() {
   # Last started, first asked to end: a compositor before the buses it talks on; then whatever
   # they left, such as the services a bus started, each asked once. What has not ended after 5 s
@@ -111,8 +118,7 @@ private_buses() {
 </busconfig>
 CONF
     chmod 644 "$tmp/$bus.conf"
-    "${as_user[@]}" dbus-daemon --nofork --config-file="$tmp/$bus.conf" >>"$tmp/dbus.log" 2>&1 &
-    started "$tmp/dbus.log"
+    background dbus.log "${as_user[@]}" dbus-daemon --nofork --config-file="$tmp/$bus.conf"
     wait_for "[ -S $run/$bus-bus ]" "the $bus bus"
   done
   as_user+=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$run/system-bus"

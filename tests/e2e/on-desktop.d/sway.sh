@@ -19,22 +19,18 @@ CONF
     echo "xwayland disable" >>"$tmp/sway.conf"
   fi
   chmod 644 "$tmp/sway.conf"
-  "${as_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1 &
-  started "$tmp/sway.log"
-  export DORVANTA_DISPLAY_SERVER=$!
+  background sway.log "${as_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$tmp/sway.conf"
+  export DORVANTA_DISPLAY_SERVER=${pids[-1]}
   wait_for 'ls "$run"/sway-ipc.*.sock >/dev/null 2>&1 && [ -S "$run/wayland-1" ]' sway
-  "${as_user[@]}" WAYLAND_DISPLAY=wayland-1 wayvnc -u "$run/vnc.sock" \
-    >"$tmp/wayvnc.log" 2>&1 &
-  started "$tmp/wayvnc.log"
+  background wayvnc.log "${as_user[@]}" WAYLAND_DISPLAY=wayland-1 wayvnc -u "$run/vnc.sock"
   wait_for '[ -S "$run/vnc.sock" ]' wayvnc
   unset DISPLAY
   if [ "$1" = xwayland ]; then
     wait_for '[ -s "$run/display" ]' Xwayland
-    # The X server serves its own user only; the tests and the program run as root.
-    "${as_user[@]}" DISPLAY="$(cat "$run/display")" xhost +si:localuser:root >/dev/null
     DISPLAY=$(cat "$run/display")
     export DISPLAY
+    let_root_in Xwayland
     keys_unrepeated x
   fi
   export WAYLAND_DISPLAY=$run/wayland-1 DORVANTA_VNC_SOCKET=$run/vnc.sock
