@@ -47,7 +47,7 @@ BACKGROUND = (300, 40)
 READOUT = (4, 301, 190, 13)
 # How long a frame stands still before the program takes it as placed, from the file the
 # program is built with, so that a test waiting past it waits past the program's figure.
-with open(os.path.join(os.path.dirname(__file__), "..", "..", "settling-ms")) as figure:
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "forms", "settling-ms")) as figure:
     SETTLING = int(next(line for line in figure if not line.startswith("#"))) / 1000
 FAILED = []
 PASSED = []
