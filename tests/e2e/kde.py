@@ -271,26 +271,17 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""",
             raise RuntimeError("timed out waiting for " + why)
         return meta, data
 
+    def _x_root(self, *options):
+        """The X server's root window KWin shows its output in, as ImageMagick reads it."""
+        command = ["import", "-display", self.x_screen, "-window", "root", *options]
+        shot = subprocess.run([*command, "-depth", "8", "ppm:-"], check=True, capture_output=True)
+        return ppm_screen(shot.stdout)
+
     def screen(self):
         """The screen in its physical pixels: KWin's output window on its X server where KWin
         runs on one, else what KWin says it shows."""
         if self.x_screen:
-            return ppm_screen(
-                subprocess.run(
-                    [
-                        "import",
-                        "-display",
-                        self.x_screen,
-                        "-window",
-                        "root",
-                        "-depth",
-                        "8",
-                        "ppm:-",
-                    ],
-                    check=True,
-                    capture_output=True,
-                ).stdout
-            )
+            return self._x_root()
         meta, data = self._capture(
             "CaptureActiveScreen", "a{sv}", {"native-resolution": GLib.Variant("b", True)}
         )
@@ -308,23 +299,6 @@ c.frameGeometry = {{x: {x}, y: {y}, width: r.width, height: r.height}};""",
     def pixel(self, x, y):
         """One pixel of the screen, asked for alone."""
         if self.x_screen:
-            return ppm_screen(
-                subprocess.run(
-                    [
-                        "import",
-                        "-display",
-                        self.x_screen,
-                        "-window",
-                        "root",
-                        "-crop",
-                        f"1x1+{x}+{y}",
-                        "-depth",
-                        "8",
-                        "ppm:-",
-                    ],
-                    check=True,
-                    capture_output=True,
-                ).stdout
-            ).pixel(0, 0)
+            return self._x_root("-crop", f"1x1+{x}+{y}").pixel(0, 0)
         meta, data = self._capture("CaptureArea", "iiuua{sv}", x, y, 1, 1, {})
         return tuple(data[channel] for channel in kwin_channels(meta))
