@@ -63,6 +63,9 @@ def split(buffer):
     while len(buffer) - at >= 8:
         target, word = struct.unpack_from("<II", buffer, at)
         size = word >> 16
+        if size < 8:
+            # No message is shorter than its header: past it the stream cannot be followed.
+            raise ValueError(f"a Wayland message of {size} bytes, for object {target}")
         if len(buffer) - at < size:
             break
         messages.append((target, word & 0xFFFF, buffer[at + 8 : at + size]))
