@@ -36,10 +36,16 @@ from play import (
     ended,
     game_environment,
     run,
+    toolkit_release,
     wait_or_explain,
 )
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The suspending proxy plays mutter 48, which the supported releases pair with Qt 6.8 alone
+# (Debian 13); Qt 6.11 comes with mutter 50 (Debian 14), which suspends no window before its
+# first frame, and the game keeps nothing for Qt 6.11 under mutter 48. Qt 6.4 binds no xdg-shell
+# with the suspended state: there the proxy suspends nothing, and its test says so.
+MEETS_MUTTER_48 = toolkit_release() < (6, 11)
 
 
 def activity(pid):
@@ -817,12 +823,23 @@ def main():
                 test_screen_reader_follows_the_game,
             ]
     if DESKTOP.default_platform == "wayland":
-        tests += [test_suspended_before_first_frame, test_closed_with_the_window_standing]
+        suspended = [test_suspended_before_first_frame]
+        if DESKTOP.name == "gnome":
+            # Where the toolkit draws the frame, the form fits its outer size to it.
+            suspended.append(test_resized_then_suspended)
+        if MEETS_MUTTER_48:
+            tests += suspended
+        else:
+            print(
+                "e2e: left out, as no supported release pairs this Qt with mutter 48: "
+                + ", ".join(test.__name__ for test in suspended),
+                flush=True,
+            )
+        tests.append(test_closed_with_the_window_standing)
         if DESKTOP.name in ("sway", "gnome"):
             tests.append(test_mapped_out_of_sight)
         if DESKTOP.name == "gnome":
-            # Where the toolkit draws the frame, the form fits its outer size to it.
-            tests += [test_minimised_while_starting, test_resized_then_suspended]
+            tests.append(test_minimised_while_starting)
         if not DESKTOP.draws_frames:
             tests.append(test_drawn_close_boxes)
     # Last: some of them end the desktop's display server.

@@ -4,6 +4,7 @@ starts it, the board read back from the screen, and the record of checks.
 
 usage of the programs that import it: PROGRAM DESKTOP BINARY [OUTPUT-DIR]"""
 
+import ctypes
 import os
 import re
 import subprocess
@@ -49,6 +50,16 @@ READOUT = (4, 301, 190, 13)
 # program is built with, so that a test waiting past it waits past the program's figure.
 with open(os.path.join(os.path.dirname(__file__), "..", "..", "forms", "settling-ms")) as figure:
     SETTLING = int(next(line for line in figure if not line.startswith("#"))) / 1000
+
+
+def toolkit_release():
+    """The Qt release the game runs on, as its core library tells it: (major, minor)."""
+    core = ctypes.CDLL("libQt6Core.so.6")
+    core.qVersion.restype = ctypes.c_char_p
+    major, minor = core.qVersion().decode().split(".")[:2]
+    return int(major), int(minor)
+
+
 FAILED = []
 PASSED = []
 DISPLAY_GONE = []  # set by a test that ends the desktop's display server
